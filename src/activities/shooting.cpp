@@ -1,0 +1,130 @@
+#include "activities/shooting.h"
+
+#include "app/settings.h"
+
+namespace tw {
+
+void Shooting::arm()
+{
+    if (f.ShotState != 0)
+        return;
+    f.ShotState = 1;
+    f.ScoreBlinkOn = kFalse;
+    for (Slot s : {Slot::s1000, Slot::s0100, Slot::s0010, Slot::s0001})
+        f.lcd.setVisible(s, true);
+    f.ScoreBlink.setInterval(0, f.now);
+    f.B_Count = 0;
+    f.A_Count = 0;
+    f.ShotTotal = 0;
+    f.lcd.show(Slot::t10, GlyphSet::b, 1);
+    f.lcd.show(Slot::t01, GlyphSet::b, 0);
+    DispMode_Shooting();
+}
+
+void Shooting::hit(int16_t& downFlag, int16_t& counter)
+{
+    if (downFlag != 0)
+        return;
+    downFlag = kTrue;
+    if (f.ShotRunning == 0 && f.ShotState == 1) {
+        // The starting hit counts here and only here: the run goes on as a
+        // state machine, so this press never reaches the counting branch.
+        ++counter;
+        f.ShotRunning = kTrue;
+        Mode_Shooting();
+        Mode_ShootingCount();
+        return;
+    }
+    if (f.ShotRunning != 0) {
+        ++counter;
+        Mode_Shooting();
+    }
+}
+
+void Shooting::showNumber(int value)
+{
+    int rest = value;
+    int th = 0, hu = 0, te = 0;
+    while (rest >= 1000) { rest -= 1000; ++th; }
+    while (rest >= 100) { rest -= 100; ++hu; }
+    while (rest >= 10) { rest -= 10; ++te; }
+    f.lcd.show(Slot::s1000, GlyphSet::a, value >= 1000 ? th : 11);
+    f.lcd.show(Slot::s0100, GlyphSet::a, value >= 100 ? hu : 11);
+    f.lcd.show(Slot::s0010, GlyphSet::a, value >= 10 ? te : 11);
+    f.lcd.show(Slot::s0001, GlyphSet::a, rest);
+}
+
+void Shooting::Mode_Shooting()
+{
+    f.ShotTotal = static_cast<int16_t>(f.A_Count + f.B_Count);
+    // Four places hold at most 9999; a run cannot get there by hand.
+    showNumber(f.ShotTotal > 9999 ? 9999 : f.ShotTotal);
+}
+
+void Shooting::Mode_ShootingCount()
+{
+    f.TimeStart = f.now;
+    f.ShotState = 2;
+    f.ShotRunning = kTrue;
+    f.ShotSecondsLeft = kRunSeconds;
+}
+
+void Shooting::pass()
+{
+    if (f.ShotRunning == 0)
+        return;
+    f.TimeNow = f.now;
+    f.TimeElapsed = f.TimeNow - f.TimeStart;
+    if (f.TimeElapsed <= 1000)
+        return;
+    --f.ShotSecondsLeft;
+    f.lcd.show(Slot::t01, GlyphSet::b, f.ShotSecondsLeft);
+    f.lcd.show(Slot::t10, GlyphSet::b, 11);
+    if (f.ShotSecondsLeft == 0) {
+        endOfWindow();
+        return;
+    }
+    f.TimeStart = f.TimeNow - (f.TimeElapsed - 1000);
+}
+
+void Shooting::endOfWindow()
+{
+    if (f.ShotTotal >= 160)
+        f.ModeLimit = 3;
+    else if (f.ShotTotal >= 130)
+        f.ModeLimit = 2;
+    if (f.ShotTotal > f.BestScore) {
+        f.BestScore = f.ShotTotal;
+        f.ScoreBlinkOn = kTrue;
+        f.ScoreBlinkPhase = 1;
+        f.ScoreBlink.setInterval(BlinkTimer::kBlinkMs, f.now);
+        m_settings.saveBestScore(f.BestScore);
+    }
+    f.ShotState = 0;
+    f.ShotRunning = kFalse;
+}
+
+void Shooting::DispMode_Shooting()
+{
+    m_settings.Load_MAX(SettingsIo::KeepOnError);
+    int best = f.BestScore;
+    if (best >= 9999)
+        best = 9999;
+    // Only a hand-edited store gives a negative best; show it as nothing won.
+    if (best < 0)
+        best = 0;
+    showNumber(best);
+    f.lcd.setVisible(Slot::dot, false);
+}
+
+void Shooting::ScoreBlink_Timer()
+{
+    if (f.ScoreBlinkOn == 0 || f.ModeNo != 0)
+        return;
+    const bool show = f.ScoreBlinkPhase != 1;
+    for (Slot s : {Slot::s1000, Slot::s0100, Slot::s0010, Slot::s0001})
+        f.lcd.setVisible(s, show);
+    f.ScoreBlinkPhase = static_cast<int16_t>(-f.ScoreBlinkPhase);
+}
+
+}  // namespace tw

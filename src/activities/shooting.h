@@ -1,0 +1,39 @@
+// STNG: the 10-second rapid-fire measurement, the best score and the unlocks.
+#pragma once
+
+#include "activities/activity.h"
+#include "app/form.h"
+
+namespace tw {
+
+class SettingsIo;
+
+class Shooting : public TimedActivity {
+public:
+    static constexpr int kRunSeconds = 10;
+
+    Shooting(Form& form, SettingsIo& settings) : f(form), m_settings(settings) {}
+
+    // START in STNG.
+    void arm();
+    // A (code 66) or B (code 86) in STNG: the hit step with the held flag.
+    void hit(int16_t& downFlag, int16_t& counter);
+
+    void Mode_Shooting();
+    void Mode_ShootingCount();
+    void DispMode_Shooting();
+    void ScoreBlink_Timer();
+
+    bool running() const override { return f.ShotRunning != 0; }
+    int64_t nextDue() const override { return f.TimeStart + 1001; }
+    void pass() override;
+
+private:
+    void endOfWindow();
+    void showNumber(int value);
+
+    Form& f;
+    SettingsIo& m_settings;
+};
+
+}  // namespace tw

@@ -1,0 +1,62 @@
+#include "activities/type_game.h"
+
+#include "activities/digits.h"
+
+namespace tw {
+
+namespace {
+constexpr Slot kWindow[] = {Slot::s1000, Slot::s0100, Slot::s0010, Slot::s0001};
+}
+
+void TypeGame::Mode_Type()
+{
+    f.TypePos = 0;
+    f.host.random->reseed();
+    for (auto& d : f.TypeItems)
+        d = static_cast<int16_t>(10 * f.host.random->next());
+    for (Slot s : kWindow)
+        f.lcd.setVisible(s, true);
+    for (int k = 0; k < 4; ++k)
+        f.lcd.show(kWindow[k], GlyphSet::a, f.TypeItems[k]);
+    f.lcd.show(Slot::t10, GlyphSet::b, 11);
+    f.lcd.show(Slot::t01, GlyphSet::b, 0);
+}
+
+void TypeGame::Mode_Type_run(const int16_t& type_val)
+{
+    if (f.TypePos > kDigits - 1 || f.TypeItems[f.TypePos] != type_val)
+        return;
+    if (f.TypePos == 0) {
+        f.TimeStart = f.now;
+        f.ModeBlink.setInterval(BlinkTimer::kBlinkMs, f.now);
+    }
+    ++f.TypePos;
+    for (int k = 0; k < 4; ++k) {
+        const int i = f.TypePos + k;
+        f.lcd.show(kWindow[k], GlyphSet::a, i < kDigits ? f.TypeItems[i] : 11);
+    }
+    f.lcd.show(Slot::t10, GlyphSet::b, f.TypePos < 10 ? 11 : f.TypePos / 10);
+    f.lcd.show(Slot::t01, GlyphSet::b, f.TypePos % 10);
+    if (f.TypePos == kDigits)
+        showResult();
+}
+
+void TypeGame::showResult()
+{
+    f.lcd.setVisible(Slot::dot, true);
+    f.ModeBlink.setInterval(0, f.now);
+    f.lcd.setVisible(Slot::mode, true);
+    f.TimeNow = f.now;
+    f.TimeElapsed = f.TimeNow - f.TimeStart;
+    if (f.TimeElapsed >= kLongestMs)
+        f.TimeElapsed = kLongestMs;
+    const TimeDigits d = splitMilliseconds(f.TimeElapsed);
+    f.lcd.show(Slot::s1000, GlyphSet::a, d.tenMinutes == 0 ? 11 : d.tenMinutes);
+    f.lcd.show(Slot::s0100, GlyphSet::a, d.minutes);
+    f.lcd.show(Slot::s0010, GlyphSet::a, d.tenSeconds);
+    f.lcd.show(Slot::s0001, GlyphSet::a, d.seconds);
+    f.lcd.show(Slot::t10, GlyphSet::b, d.tenths);
+    f.lcd.show(Slot::t01, GlyphSet::b, d.hundredths);
+}
+
+}  // namespace tw

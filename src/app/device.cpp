@@ -1,0 +1,189 @@
+#include "app/device.h"
+
+#include <limits>
+
+#include "app/conversions.h"
+
+namespace tw {
+
+namespace {
+constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
+}
+
+Device::Device(const Services& services)
+    : m_shooting(f, m_settings),
+      m_settings(f, m_skins, m_views, m_clockKinds),
+      m_dispatcher(f, Activities{m_shooting, m_clock, m_stopwatch, m_countdown, m_slot, m_type, m_views})
+{
+    f.host = services;
+}
+
+void Device::Form_Load(int64_t now)
+{
+    f.now = now;
+    DefaltVar(f);
+    // SetForm: the outline, then the slots in their places.
+    m_views.MakeRgn_L();
+    SetForm(f.lcd);
+    DspGraphic(f.lcd);
+    try {
+        m_settings.Load_FormSkn();
+        m_settings.Load_FormPos();
+        m_settings.Load_TimeMode();
+        m_settings.Load_MAX();
+        f.ModeNo = m_settings.Load_Mode();
+        m_dispatcher.Form_KeyDown(Key::SELECT, 0);
+    } catch (const SettingsError& e) {
+        m_startupError = e.what();
+    }
+}
+
+void Device::acknowledgeStartupError()
+{
+    if (m_startupError && !m_ended)
+        Form_Unload(2);
+}
+
+void Device::Form_Unload(int16_t Cancel)
+{
+    if (m_ended)
+        return;
+    m_settings.saveAtExit(Cancel == 2);
+    f.ClockRun = 0;
+    f.CountdownRun = 0;
+    m_ended = true;
+}
+
+TimedActivity* Device::activeLoop() const
+{
+    // At most one loop runs: every way out of a mode clears its flag.
+    TimedActivity* const loops[] = {const_cast<Shooting*>(&m_shooting), const_cast<SlotMachine*>(&m_slot),
+                                    const_cast<Stopwatch*>(&m_stopwatch), const_cast<Countdown*>(&m_countdown),
+                                    const_cast<Clock*>(&m_clock)};
+    for (TimedActivity* a : loops) {
+        if (a->running())
+            return a;
+    }
+    return nullptr;
+}
+
+void Device::advance(int64_t now)
+{
+    if (m_ended || m_startupError)
+        return;
+    // Never back in time: an input stamped before the last wake-up is
+    // applied at the current time.
+    if (now < f.now)
+        now = f.now;
+    for (;;) {
+        TimedActivity* loop = activeLoop();
+        int64_t due = loop ? loop->nextDue() : kNever;
+        BlinkTimer* timers[] = {&f.Timer1, &f.ModeBlink, &f.ScoreBlink};
+        BlinkTimer* timer = nullptr;
+        for (BlinkTimer* t : timers) {
+            if (t->running() && t->due() < due) {
+                due = t->due();
+                timer = t;
+            }
+        }
+        if (due > now)
+            break;
+        f.now = due;
+        if (!timer) {
+            loop->pass();
+            continue;
+        }
+        timer->ticked();
+        if (timer == &f.Timer1)
+            m_blink.Timer1_Timer();
+        else if (timer == &f.ModeBlink)
+            m_blink.ModeBlink_Timer();
+        else
+            m_shooting.ScoreBlink_Timer();
+    }
+    f.now = now;
+    if (TimedActivity* loop = activeLoop())
+        loop->pass();
+}
+
+std::optional<int64_t> Device::nextDeadline() const
+{
+    if (m_ended || m_startupError)
+        return std::nullopt;
+    int64_t due = kNever;
+    if (const TimedActivity* loop = activeLoop())
+        due = loop->nextDue();
+    for (const BlinkTimer* t : {&f.Timer1, &f.ModeBlink, &f.ScoreBlink}) {
+        if (t->running() && t->due() < due)
+            due = t->due();
+    }
+    if (due == kNever)
+        return std::nullopt;
+    return due;
+}
+
+void Device::afterInput()
+{
+    // The loop polls again as soon as the handler returns.
+    if (TimedActivity* loop = activeLoop())
+        loop->pass();
+}
+
+void Device::keyDown(int16_t code, int64_t at)
+{
+    advance(at);
+    if (m_ended || m_startupError)
+        return;
+    m_dispatcher.Form_KeyDown(code, 0);
+    afterInput();
+}
+
+void Device::keyUp(int16_t code, int64_t at)
+{
+    advance(at);
+    if (m_ended || m_startupError)
+        return;
+    m_dispatcher.Form_KeyUp(code, 0);
+}
+
+void Device::click(HotArea area, int64_t at)
+{
+    advance(at);
+    if (m_ended || m_startupError || !f.hot.visible(area))
+        return;
+    const int16_t code = hotAreaInfo(area).code;
+    m_dispatcher.Form_KeyDown(code, 0);
+    // A click is a press and its release at once.
+    if (code == Key::A)
+        f.A_Down = kFalse;
+    else if (code == Key::B)
+        f.B_Down = kFalse;
+    afterInput();
+}
+
+void Device::menu(MenuItem item, int64_t at)
+{
+    advance(at);
+    if (m_ended || m_startupError || !f.menu.enabled(item))
+        return;
+    switch (item) {
+    case MenuItem::VIEW_MAX: m_views.VIEW_MAX_Click(); break;
+    case MenuItem::VIEW_COMPACT: m_views.VIEW_COMPACT_Click(); break;
+    case MenuItem::VIEW_MIN: m_views.VIEW_MIN_Click(); break;
+    case MenuItem::TOP_VIEW: m_views.TOP_VIEW_Click(); break;
+    case MenuItem::CLOCK_24: m_clockKinds.CLOCK_24_Click(); break;
+    case MenuItem::CLOCK_12: m_clockKinds.CLOCK_12_Click(); break;
+    case MenuItem::CLOCK_24_ABOUT: m_clockKinds.CLOCK_24_ABOUT_Click(); break;
+    case MenuItem::CLOCK_12_ABOUT: m_clockKinds.CLOCK_12_ABOUT_Click(); break;
+    case MenuItem::SKIN0: m_skins.SKIN0_Click(); break;
+    case MenuItem::SKIN1: m_skins.SKIN1_Click(); break;
+    case MenuItem::SKIN2: m_skins.SKIN2_Click(); break;
+    case MenuItem::SKIN3: m_skins.SKIN3_Click(); break;
+    case MenuItem::SKIN4: m_skins.SKIN4_Click(); break;
+    case MenuItem::Quit: Quit_Click(); return;
+    default: return;
+    }
+    afterInput();
+}
+
+}  // namespace tw

@@ -1,0 +1,83 @@
+// Services the device borrows from its host. The core sees only these
+// interfaces; the Qt shell implements them and tests replace them with fakes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tw {
+
+// The per-user text store ("TAPWICK" application, sections and keys).
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    // The text stored under section/key exactly as the user's file holds it,
+    // or nullopt when the key is missing. Never throws.
+    virtual std::optional<std::string> GetSetting(const std::string& section,
+                                                  const std::string& key) = 0;
+    // Stores text; a store that cannot be written drops it silently.
+    virtual void SaveSetting(const std::string& section, const std::string& key,
+                             const std::string& text) = 0;
+    // Pushes everything saved so far to disk before returning.
+    virtual void flush() = 0;
+};
+
+struct TimeOfDay {
+    int hour = 0;    // 0..23
+    int minute = 0;  // 0..59
+    int second = 0;  // 0..59
+    int msToNextSecond = 1000;  // 1..1000: how long this second still lasts
+};
+
+// The local time of day. Read at every clock pass, never cached.
+class LocalClock {
+public:
+    virtual ~LocalClock() = default;
+    virtual TimeOfDay now() = 0;
+};
+
+// Pseudo-random numbers uniform in [0, 1).
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    // Called at the start of each spin and game: a fresh, unpredictable seed.
+    virtual void reseed() = 0;
+    virtual double next() = 0;
+};
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    bool contains(Point p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
+    bool operator==(const Rect&) const = default;
+};
+
+enum class View { Normal, Compact };
+
+// The desktop window. Positions are the notional outer box (436 x 288) in
+// screen pixels: the face's top-left pixel lies at (+3, +22).
+class WindowHost {
+public:
+    virtual ~WindowHost() = default;
+    virtual Point position() = 0;
+    virtual void move(Point outerBox) = 0;
+    // Monitor rectangles in screen pixels; the first is the primary.
+    virtual std::vector<Rect> screens() = 0;
+    // Cuts the window to the outline of the view (the shapes in shape.h).
+    virtual void setShape(View view) = 0;
+    // Applies the stacking and shows the window.
+    virtual void setTopMost(bool topMost) = 0;
+    virtual void minimize() = 0;
+};
+
+}  // namespace tw

@@ -1,0 +1,128 @@
+#include "app/settings.h"
+
+#include "app/conversions.h"
+#include "display/clock_kinds.h"
+#include "display/skins.h"
+#include "display/views.h"
+#include "display/window_rules.h"
+
+namespace tw {
+
+void DefaltVar(Form& f)
+{
+    f.SkinNo = f.ModeNo = f.ClockType = f.ViewType = 0;
+    f.ModeLimit = 1;
+    f.A_Count = f.B_Count = f.ShotTotal = f.BestScore = f.ShotState = f.ShotRunning = 0;
+    f.ScoreBlinkPhase = f.ScoreBlinkOn = 0;
+    f.A_Down = f.B_Down = 0;
+    f.CountdownSelect = f.CountType = f.StopState = f.StopRun = f.ClockRun = f.CountdownRun = 0;
+    f.SlotStopped = f.SlotSpinning = 0;
+    f.SlotReels = 1;
+    f.ModeBlinkPhase = f.Timer1Phase = 1;
+    f.TypePos = f.CountMin = f.CountSec = 0;
+}
+
+std::string SettingsIo::get(const char* section, const char* key, const std::string& def)
+{
+    auto text = f.host.store->GetSetting(section, key);
+    return text ? *text : def;
+}
+
+void SettingsIo::Load_FormSkn()
+{
+    f.SkinNo = toInt16(get(kSetup, "SKIN", "0"));
+    m_skins.select(f.SkinNo);
+    if (toInt16(get(kSetup, "COMPACT", "0")) != 0)
+        m_views.VIEW_COMPACT_Click();
+}
+
+void SettingsIo::Load_FormPos()
+{
+    WindowHost& w = *f.host.window;
+    const std::vector<Rect> screens = w.screens();
+    const PointF centre = centredOn(screens.front());
+    Point p;
+    p.x = toInt32(get(kSetup, "POSI_X", positionToText(centre.x)));
+    p.y = toInt32(get(kSetup, "POSI_Y", positionToText(centre.y)));
+    const bool compact = toInt16(get(kSetup, "COMPACT", "0")) != 0;
+    const bool behind = toBool(get(kSetup, "BEHIND", "True"));
+    const View view = compact ? View::Compact : View::Normal;
+    p = clampToScreen(p, view, monitorFor(p, view, screens));
+    f.menu.setChecked(MenuItem::TOP_VIEW, !behind);
+    m_views.TOP_VIEW_Click();
+    w.move(p);
+    m_positionRestored = true;
+}
+
+void SettingsIo::Load_TimeMode()
+{
+    const int16_t kind = toInt16(get(kSetup, "TIME", "0"));
+    m_clockKinds.select(kind >= 1 && kind <= 3 ? kind : 0);
+}
+
+void SettingsIo::Load_MAX(Load_MAX_Errors errors)
+{
+    try {
+        f.BestScore = bestScoreFromText(get(kMax, "SEC010", "0"));
+    } catch (const SettingsError&) {
+        // Only a file edited while the program runs gets here: the best
+        // score in memory is still right, so keep it.
+        if (errors == ThrowOnError)
+            throw;
+    }
+    if (f.BestScore >= 160)
+        f.ModeLimit = 3;
+    else if (f.BestScore >= 130)
+        f.ModeLimit = 2;
+}
+
+int16_t SettingsIo::Load_Mode()
+{
+    int16_t mode = toInt16(get(kSetup, "MODE", "-1"));
+    if (mode > f.ModeLimit + 1 || mode < -1)
+        mode = -1;
+    return mode == -1 ? mode : static_cast<int16_t>(mode - 1);
+}
+
+void SettingsIo::saveBestScore(int score)
+{
+    f.host.store->SaveSetting(kMax, "SEC010", bestScoreToText(score));
+    f.host.store->flush();
+}
+
+Point SettingsIo::storedOrCentredPosition()
+{
+    const PointF c = centredOn(f.host.window->screens().front());
+    try {
+        return {toInt32(get(kSetup, "POSI_X", positionToText(c.x))),
+                toInt32(get(kSetup, "POSI_Y", positionToText(c.y)))};
+    } catch (const SettingsError&) {
+        return {roundHalfEven(c.x), roundHalfEven(c.y)};
+    }
+}
+
+void SettingsIo::saveAtExit(bool reset)
+{
+    SettingsStore& s = *f.host.store;
+    // A window that was never placed has no place of its own worth keeping.
+    const Point p = m_positionRestored ? f.host.window->position() : storedOrCentredPosition();
+    s.SaveSetting(kSetup, "POSI_X", positionToText(static_cast<float>(p.x)));
+    s.SaveSetting(kSetup, "POSI_Y", positionToText(static_cast<float>(p.y)));
+    if (reset) {
+        s.SaveSetting(kSetup, "SKIN", "0");
+        s.SaveSetting(kSetup, "COMPACT", "0");
+        s.SaveSetting(kSetup, "TIME", "0");
+        s.SaveSetting(kSetup, "BEHIND", "True");
+        s.SaveSetting(kSetup, "MODE", "0");
+        s.SaveSetting(kMax, "SEC010", "00");
+    } else {
+        s.SaveSetting(kSetup, "SKIN", intToText(f.SkinNo));
+        s.SaveSetting(kSetup, "COMPACT", f.ViewType != 0 ? "1" : "0");
+        s.SaveSetting(kSetup, "TIME", intToText(f.ClockType));
+        s.SaveSetting(kSetup, "BEHIND", boolToText(f.menu.checked(MenuItem::TOP_VIEW)));
+        s.SaveSetting(kSetup, "MODE", intToText(f.ModeNo));
+    }
+    s.flush();
+}
+
+}  // namespace tw

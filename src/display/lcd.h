@@ -1,0 +1,93 @@
+// The LCD as a value: picture slots that each show one stored picture (or
+// nothing), with a place, a visibility and a stacking order. Nothing is drawn
+// here; the shell paints each visible slot's picture at its place.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace tw {
+
+enum class GlyphSet : uint8_t { None, a, b, c, skin };
+
+struct Picture {
+    GlyphSet set = GlyphSet::None;
+    int8_t index = 0;
+    bool operator==(const Picture&) const = default;
+};
+
+struct Size {
+    int w = 0;
+    int h = 0;
+};
+
+// Width and height of a picture in face pixels (0 x 0 for None).
+Size pictureSize(Picture p);
+
+// Number of pictures in each set: a 12, b 14, c 7, skins 5.
+int setCount(GlyphSet set);
+
+// Slots, in stacking order from the bottom up.
+enum class Slot : uint8_t {
+    Compact,
+    Paneru,
+    s1000,
+    s0100,
+    s0010,
+    s0001,
+    t10,
+    t01,
+    dot,
+    mode,
+    mode_view,
+    Count
+};
+inline constexpr int kSlotCount = static_cast<int>(Slot::Count);
+
+struct SlotState {
+    Picture picture;
+    bool visible = true;
+    int left = 0;
+    int top = 0;
+};
+
+class Lcd {
+public:
+    // Show glyph: the slot shows that picture from now on, sized to it.
+    void show(Slot slot, GlyphSet set, int index);
+    void setVisible(Slot slot, bool visible);
+    // Only `mode` moves.
+    void setLeft(Slot slot, int left);
+    void place(Slot slot, int left, int top);
+
+    const SlotState& operator[](Slot slot) const { return m_slots[static_cast<int>(slot)]; }
+
+    // Increases on every change; the shell repaints when it moved.
+    uint64_t revision() const { return m_revision; }
+
+    // What a player sees in the figure places, 8 characters: four large
+    // places with the colon after the second, a blank, two small places.
+    // Blank or hidden places read ' '; the about pair reads "コロ".
+    std::string text() const;
+    // Label and marker as seen: "TIME" or "" (hidden), and the mode index the
+    // bar points at, or -1 when the bar is hidden.
+    std::string label() const;
+    int marker() const;
+    // Every slot with picture, visibility and place, one per line.
+    std::string dump() const;
+
+private:
+    void touch() { ++m_revision; }
+    std::array<SlotState, kSlotCount> m_slots{};
+    uint64_t m_revision = 0;
+};
+
+const char* slotName(Slot slot);
+
+// Startup: places the slots (the slot part of SetForm), then gives them their
+// first pictures (DspGraphic).
+void SetForm(Lcd& lcd);
+void DspGraphic(Lcd& lcd);
+
+}  // namespace tw

@@ -1,0 +1,62 @@
+// The command dispatcher: every key press, every click on a painted button
+// and the startup's entry into the stored mode end here.
+#pragma once
+
+#include <cstdint>
+
+#include "app/form.h"
+
+namespace tw {
+
+class Shooting;
+class Clock;
+class Stopwatch;
+class Countdown;
+class SlotMachine;
+class TypeGame;
+class Views;
+
+namespace Key {
+inline constexpr int16_t SELECT = 65;  // A
+inline constexpr int16_t START = 83;   // S
+inline constexpr int16_t A = 66;       // B
+inline constexpr int16_t B = 86;       // V
+inline constexpr int16_t Centre = 90;  // Z
+inline constexpr int16_t Digit0 = 48;
+inline constexpr int16_t Keypad0 = 96;
+}  // namespace Key
+
+struct Activities {
+    Shooting& shooting;
+    Clock& clock;
+    Stopwatch& stopwatch;
+    Countdown& countdown;
+    SlotMachine& slot;
+    TypeGame& type;
+    Views& views;
+};
+
+class Dispatcher {
+public:
+    Dispatcher(Form& form, Activities activities) : f(form), m(activities) {}
+
+    // The shift state is accepted and ignored: Shift, Ctrl and Alt with a key
+    // act as the key alone.
+    void Form_KeyDown(int16_t KeyCode, int16_t Shift = 0);
+    void Form_KeyUp(int16_t KeyCode, int16_t Shift = 0);
+
+private:
+    void select();
+    void start();
+    void buttonA();
+    void buttonB();
+    void stopwatchA();
+    void stopwatchB();
+    void markerSteady();
+    void markerBlinking();
+
+    Form& f;
+    Activities m;
+};
+
+}  // namespace tw

@@ -1,0 +1,17 @@
+# Fails when a source of the device core includes a Qt header: the core must
+# stay testable without a window system.
+file(GLOB_RECURSE files ${SRC}/app/* ${SRC}/input/* ${SRC}/activities/* ${SRC}/display/*)
+set(bad "")
+foreach(f ${files})
+  get_filename_component(n ${f} NAME)
+  if(n MATCHES "^qt_")
+    continue()
+  endif()
+  file(STRINGS ${f} lines REGEX "#include[ \t]*<Q")
+  if(lines)
+    list(APPEND bad "${f}: ${lines}")
+  endif()
+endforeach()
+if(bad)
+  message(FATAL_ERROR "Qt headers in the core:\n${bad}")
+endif()

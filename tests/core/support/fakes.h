@@ -1,0 +1,123 @@
+// Stand-ins for the host services, and a rig that drives a device through a
+// scripted timeline in virtual time.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/device.h"
+#include "input/dispatcher.h"
+
+namespace tw::test {
+
+class FakeStore : public SettingsStore {
+public:
+    std::optional<std::string> GetSetting(const std::string& section, const std::string& key) override;
+    void SaveSetting(const std::string& section, const std::string& key, const std::string& text) override;
+    void flush() override { ++flushes; }
+
+    void set(const std::string& section, const std::string& key, const std::string& text)
+    {
+        values[{section, key}] = text;
+    }
+    std::optional<std::string> value(const std::string& section, const std::string& key) const;
+
+    std::map<std::pair<std::string, std::string>, std::string> values;
+    // Keys in the order they were written.
+    std::vector<std::string> writes;
+    int flushes = 0;
+};
+
+// Local time that moves with the device's virtual clock: the time of day at
+// tick `base` is `startSeconds` after midnight.
+class FakeClock : public LocalClock {
+public:
+    explicit FakeClock(const int64_t* tick) : m_tick(tick) {}
+    void setTime(int h, int m, int s, int msIntoSecond = 0);
+    TimeOfDay now() override;
+
+private:
+    const int64_t* m_tick;
+    int64_t m_base = 0;
+    int64_t m_msOfDayAtBase = 0;
+};
+
+// Returns a fixed sequence, cycling; counts reseeds.
+class FakeRandom : public RandomSource {
+public:
+    void reseed() override { ++reseeds; }
+    double next() override;
+    std::vector<double> sequence{0.0};
+    size_t pos = 0;
+    int reseeds = 0;
+};
+
+class FakeWindow : public WindowHost {
+public:
+    Point position() override { return pos; }
+    void move(Point p) override
+    {
+        pos = p;
+        ++moves;
+    }
+    std::vector<Rect> screens() override { return monitors; }
+    void setShape(View v) override { shape = v; }
+    void setTopMost(bool on) override
+    {
+        topMost = on;
+        shown = true;
+    }
+    void minimize() override { minimized = true; }
+
+    Point pos{100, 100};
+    std::vector<Rect> monitors{{0, 0, 1024, 768}};
+    std::optional<View> shape;
+    bool topMost = false;
+    bool shown = false;
+    bool minimized = false;
+    int moves = 0;
+};
+
+// A device with fake services, started at a chosen tick.
+class Rig {
+public:
+    explicit Rig(int64_t startTick = 1'000'000);
+
+    // Starts the device (the store may be filled first).
+    Device& load();
+
+    // Moves the virtual clock to `ms` after the start tick and advances.
+    void at(int64_t ms);
+    // Moves the clock on by `ms` and advances.
+    void wait(int64_t ms) { at(elapsed() + ms); }
+    int64_t elapsed() const { return now - start; }
+
+    void press(int16_t code);
+    void release(int16_t code);
+    void tap(int16_t code)
+    {
+        press(code);
+        release(code);
+    }
+    void click(HotArea area);
+    void choose(MenuItem item);
+
+    Form& form() { return device->form(); }
+    std::string lcd() const { return device->lcd().text(); }
+    int marker() const { return device->lcd().marker(); }
+
+    int64_t start;
+    int64_t now;
+    FakeStore store;
+    FakeClock clock{&now};
+    FakeRandom random;
+    FakeWindow window;
+    std::unique_ptr<Device> device;
+};
+
+}  // namespace tw::test
