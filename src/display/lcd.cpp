@@ -94,7 +94,7 @@ std::string Lcd::text() const
 {
     const auto& d = (*this)[Slot::dot];
     const bool colon = d.visible && d.picture == Picture{GlyphSet::a, 10};
-    return figure((*this)[Slot::s1000]) + figure((*this)[Slot::s0100]) + (colon ? ":" : " ")
+    return figure((*this)[Slot::s1000]) + figure((*this)[Slot::s0100]) + (colon ? ":" : "")
            + figure((*this)[Slot::s0010]) + figure((*this)[Slot::s0001]) + " "
            + figure((*this)[Slot::t10]) + figure((*this)[Slot::t01]);
 }

@@ -66,8 +66,8 @@ public:
     // Increases on every change; the shell repaints when it moved.
     uint64_t revision() const { return m_revision; }
 
-    // What a player sees in the figure places, 8 characters: four large
-    // places with the colon after the second, a blank, two small places.
+    // What a player sees in the figure places: four large places (with ':'
+    // after the second while the colon is lit), a blank, two small places.
     // Blank or hidden places read ' '; the about pair reads "コロ".
     std::string text() const;
     // Label and marker as seen: "TIME" or "" (hidden), and the mode index the
