@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libx11-dev libxext-dev
   libgtest-dev
   xvfb xauth openbox xdotool x11-utils imagemagick python3
+  x11-xserver-utils x11-apps libxtst-dev
   desktop-file-utils appstream dpkg-dev file
   fonts-noto-cjk
 )
