@@ -1,0 +1,198 @@
+// What each stored text gives at startup, the error path, and the mode that
+// the stored "MODE" enters.
+#include <gtest/gtest.h>
+
+#include "support/fakes.h"
+
+namespace tw::test {
+namespace {
+
+struct StoredCase {
+    const char* section;
+    const char* key;
+    const char* text;
+    const char* error;  // nullptr: starts
+};
+
+TEST(StoredSettings, UnconvertibleTextsStopTheStartWithTheirDescription)
+{
+    const StoredCase cases[] = {
+        {"SETUP", "SKIN", "", "Type mismatch"},
+        {"SETUP", "SKIN", "abc", "Type mismatch"},
+        {"SETUP", "SKIN", "40000", "Overflow"},
+        {"SETUP", "SKIN", " 3 ", nullptr},
+        {"SETUP", "SKIN", "-2.5", nullptr},
+        {"SETUP", "COMPACT", "1,5", "Type mismatch"},
+        {"SETUP", "COMPACT", "32767", nullptr},
+        {"SETUP", "COMPACT", "32768", "Overflow"},
+        {"SETUP", "POSI_X", "294.5", nullptr},
+        {"SETUP", "POSI_X", "2147483648", "Overflow"},
+        {"SETUP", "POSI_X", "-2147483648", nullptr},
+        {"SETUP", "POSI_Y", "x", "Type mismatch"},
+        {"SETUP", "BEHIND", "true", nullptr},
+        {"SETUP", "BEHIND", "0", nullptr},
+        {"SETUP", "BEHIND", "yes", "Type mismatch"},
+        {"SETUP", "TIME", "-1", nullptr},
+        {"SETUP", "TIME", "3.5", nullptr},
+        {"SETUP", "TIME", "", "Type mismatch"},
+        {"MAX", "SEC010", "", "Type mismatch"},
+        {"MAX", "SEC010", "G1", "Type mismatch"},
+        {"MAX", "SEC010", "12345", "Overflow"},
+        {"MAX", "SEC010", "00a5", nullptr},
+        {"SETUP", "MODE", "4.5", nullptr},
+        {"SETUP", "MODE", "-32769", "Overflow"},
+        {"SETUP", "MODE", "two", "Type mismatch"},
+        {"OTHER", "SKIN", "abc", nullptr},  // a key in a section of another name is missing
+    };
+    for (const StoredCase& c : cases) {
+        Rig r;
+        r.store.set(c.section, c.key, c.text);
+        Device& d = r.load();
+        const std::string got = d.startupError().value_or("");
+        EXPECT_EQ(got, c.error ? c.error : "") << c.section << "/" << c.key << "=\"" << c.text << "\"";
+    }
+}
+
+TEST(StoredSettings, ConvertedValuesTakeEffect)
+{
+    Rig r;
+    r.store.set("SETUP", "SKIN", "7");
+    r.store.set("SETUP", "TIME", "-1");
+    r.store.set("SETUP", "BEHIND", "0");
+    r.store.set("SETUP", "POSI_X", "294.5");
+    r.store.set("SETUP", "POSI_Y", "101");
+    r.store.set("MAX", "SEC010", "a5");
+    r.load();
+    EXPECT_EQ(r.form().SkinNo, 0);
+    EXPECT_TRUE(r.form().menu.checked(MenuItem::SKIN0));
+    EXPECT_EQ(r.form().ClockType, 0);
+    EXPECT_FALSE(r.window.topMost);
+    EXPECT_TRUE(r.window.shown);
+    EXPECT_EQ(r.window.pos, (Point{294, 101}));
+    EXPECT_EQ(r.form().BestScore, 165);
+    EXPECT_EQ(r.form().ModeLimit, 3);
+    r.choose(MenuItem::Quit);
+    EXPECT_EQ(r.store.value("SETUP", "SKIN"), "0");
+    EXPECT_EQ(r.store.value("SETUP", "BEHIND"), "False");
+}
+
+TEST(StoredSettings, BestScoreUnlocks)
+{
+    const std::pair<const char*, int> cases[] = {{"81", 1}, {"82", 2}, {"9F", 2}, {"A0", 3}, {"0A", 1}};
+    for (auto [text, limit] : cases) {
+        Rig r;
+        r.store.set("MAX", "SEC010", text);
+        r.load();
+        EXPECT_EQ(r.form().ModeLimit, limit) << text;
+    }
+}
+
+TEST(StoredSettings, StoredModeIsEnteredThroughSelect)
+{
+    struct Row {
+        const char* mode;
+        const char* best;  // nullptr: none stored
+        int entered;
+    };
+    const Row rows[] = {
+        {"2", nullptr, 2}, {"3", nullptr, 0}, {"3", "82", 3}, {"4", "82", 0}, {"4", "A0", 4},
+        {"-1", nullptr, 0}, {"0", nullptr, 0}, {"-5", nullptr, 0}, {"1", nullptr, 1},
+    };
+    for (const Row& row : rows) {
+        Rig r;
+        r.store.set("SETUP", "MODE", row.mode);
+        if (row.best)
+            r.store.set("MAX", "SEC010", row.best);
+        r.load();
+        EXPECT_EQ(r.form().ModeNo, row.entered) << "MODE=" << row.mode;
+        EXPECT_EQ(r.marker(), row.entered);
+    }
+}
+
+TEST(StoredSettings, StoredTimeStartsTheClockAtOnce)
+{
+    Rig r;
+    r.clock.setTime(9, 5, 7);
+    r.store.set("SETUP", "MODE", "1");
+    r.load();
+    EXPECT_EQ(r.lcd(), " 9:05 07");
+}
+
+TEST(StartupError, ResetsEverythingButThePosition)
+{
+    Rig r;
+    r.store.set("SETUP", "SKIN", "abc");
+    r.store.set("SETUP", "POSI_X", "40");
+    r.store.set("SETUP", "POSI_Y", "-7");
+    r.store.set("SETUP", "MODE", "2");
+    r.store.set("MAX", "SEC010", "A0");
+    r.window.pos = {500, 500};  // where the desktop put the new window
+    Device& d = r.load();
+    ASSERT_EQ(d.startupError(), "Type mismatch");
+    EXPECT_FALSE(d.nextDeadline());
+    r.tap(Key::START);  // nothing runs behind the message
+    EXPECT_TRUE(r.store.writes.empty());
+    d.acknowledgeStartupError();
+    EXPECT_TRUE(d.ended());
+    EXPECT_EQ(r.store.writes, (std::vector<std::string>{"POSI_X", "POSI_Y", "SKIN", "COMPACT", "TIME", "BEHIND",
+                                                        "MODE", "SEC010"}));
+    // The window was never placed, so the stored place is kept.
+    EXPECT_EQ(r.store.value("SETUP", "POSI_X"), "40");
+    EXPECT_EQ(r.store.value("SETUP", "POSI_Y"), "-7");
+    EXPECT_EQ(r.store.value("SETUP", "SKIN"), "0");
+    EXPECT_EQ(r.store.value("SETUP", "COMPACT"), "0");
+    EXPECT_EQ(r.store.value("SETUP", "TIME"), "0");
+    EXPECT_EQ(r.store.value("SETUP", "BEHIND"), "True");
+    EXPECT_EQ(r.store.value("SETUP", "MODE"), "0");
+    EXPECT_EQ(r.store.value("MAX", "SEC010"), "00");
+
+    // The next start runs with the defaults at the old place.
+    Rig next;
+    next.store = r.store;
+    next.load();
+    EXPECT_FALSE(next.device->startupError());
+    EXPECT_EQ(next.form().ModeLimit, 1);
+    EXPECT_EQ(next.window.pos, (Point{40, -7}));
+}
+
+TEST(StartupError, PositionThatDoesNotConvertGivesTheCentre)
+{
+    Rig r;
+    r.store.set("SETUP", "POSI_X", "left");
+    Device& d = r.load();
+    ASSERT_EQ(d.startupError(), "Type mismatch");
+    d.acknowledgeStartupError();
+    EXPECT_EQ(r.store.value("SETUP", "POSI_X"), "294");
+    EXPECT_EQ(r.store.value("SETUP", "POSI_Y"), "240");
+}
+
+TEST(StartupError, AfterThePositionTheWindowsPlaceIsStored)
+{
+    Rig r;
+    r.store.set("SETUP", "POSI_X", "10");
+    r.store.set("SETUP", "POSI_Y", "20");
+    r.store.set("SETUP", "TIME", "soon");
+    Device& d = r.load();
+    ASSERT_EQ(d.startupError(), "Type mismatch");
+    r.window.pos = {33, 44};  // dragged while the message was up
+    d.acknowledgeStartupError();
+    EXPECT_EQ(r.store.value("SETUP", "POSI_X"), "33");
+    EXPECT_EQ(r.store.value("SETUP", "POSI_Y"), "44");
+}
+
+TEST(Shutdown, ExitWhileTheClockRunsStopsIt)
+{
+    Rig r;
+    r.load();
+    r.tap(Key::SELECT);
+    ASSERT_TRUE(r.device->nextDeadline());
+    r.choose(MenuItem::Quit);
+    EXPECT_FALSE(r.device->nextDeadline());
+    EXPECT_EQ(r.store.value("SETUP", "MODE"), "1");
+    const uint64_t rev = r.device->lcd().revision();
+    r.wait(5000);
+    EXPECT_EQ(r.device->lcd().revision(), rev);
+}
+
+}  // namespace
+}  // namespace tw::test
