@@ -1,0 +1,398 @@
+#include "display/qt_device_window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+#include <climits>
+
+#include "display/qt_shape.h"
+#include "display/window_rules.h"
+#include "platform/input_mapping.h"
+
+namespace tw {
+
+namespace {
+
+QRect slotRect(const SlotState& s)
+{
+    const Size size = pictureSize(s.picture);
+    return {s.left, s.top, size.w, size.h};
+}
+
+bool paints(const SlotState& s)
+{
+    return s.visible && s.picture.set != GlyphSet::None;
+}
+
+bool sameLook(const SlotState& a, const SlotState& b)
+{
+    return a.picture == b.picture && a.visible == b.visible && a.left == b.left && a.top == b.top;
+}
+
+// Faces cover the whole window; any change to them repaints everything.
+bool isFace(Slot slot)
+{
+    return slot == Slot::Compact || slot == Slot::Paneru;
+}
+
+const QPoint kFace(kFaceOffset.x, kFaceOffset.y);
+
+}  // namespace
+
+DeviceWindow::DeviceWindow(SettingsStore& store, LocalClock& clock, RandomSource& random,
+                           Pictures& pictures, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      m_device(Services{&store, &clock, &random, this}),
+      m_pictures(pictures)
+{
+    setWindowTitle(QStringLiteral("Tapwick Advanced 2"));
+    setFixedSize(kFaceWidth, kFaceHeight);
+    setFocusPolicy(Qt::StrongFocus);
+    m_wake.setSingleShot(true);
+    m_wake.setTimerType(Qt::PreciseTimer);
+    connect(&m_wake, &QTimer::timeout, this, &DeviceWindow::wake);
+}
+
+DeviceWindow::~DeviceWindow() = default;
+
+void DeviceWindow::start()
+{
+    m_device.Form_Load(monotonicNow());
+    m_loading = false;
+    if (const auto& error = m_device.startupError()) {
+        m_errorBox = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Tapwick Advanced\u30002"),
+                                     QString::fromStdString(*error), QMessageBox::Ok);
+        m_errorBox->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_errorBox, &QDialog::finished, this, [this] {
+            m_errorBox = nullptr;
+            m_device.acknowledgeStartupError();
+            settle();
+        });
+        m_errorBox->open();
+        return;
+    }
+    show();
+    settle();
+}
+
+int64_t DeviceWindow::arrival(const QInputEvent* event) const
+{
+    const int64_t now = monotonicNow();
+    // Only X11 stamps events with the monotonic clock.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        return eventArrival(now, event->timestamp());
+    return now;
+}
+
+void DeviceWindow::settle()
+{
+    if (m_device.ended()) {
+        m_wake.stop();
+        if (!m_endReported) {
+            m_endReported = true;
+            hide();
+            emit deviceEnded();
+        }
+        return;
+    }
+    repaintChanges();
+    const std::optional<int64_t> deadline = m_device.nextDeadline();
+    if (!deadline) {
+        m_wake.stop();
+        return;
+    }
+    const int64_t wait = std::clamp<int64_t>(*deadline - monotonicNow(), 0, INT_MAX);
+    m_wake.start(static_cast<int>(wait));
+}
+
+void DeviceWindow::wake()
+{
+    m_device.advance(monotonicNow());
+    settle();
+}
+
+void DeviceWindow::repaintChanges()
+{
+    const Lcd& lcd = m_device.lcd();
+    if (lcd.revision() == m_paintedRevision)
+        return;
+    m_paintedRevision = lcd.revision();
+    QRegion dirty;
+    bool whole = false;
+    for (int i = 0; i < kSlotCount; ++i) {
+        const Slot slot = static_cast<Slot>(i);
+        const SlotState& now = lcd[slot];
+        SlotState& before = m_painted[i];
+        if (sameLook(now, before))
+            continue;
+        if (isFace(slot))
+            whole = true;
+        if (paints(before))
+            dirty += slotRect(before);
+        if (paints(now))
+            dirty += slotRect(now);
+        before = now;
+    }
+    if (whole)
+        update();
+    else if (!dirty.isEmpty())
+        update(dirty);
+}
+
+void DeviceWindow::ensurePictureScale()
+{
+    const qreal dpr = devicePixelRatioF();
+    if (qFuzzyCompare(dpr, m_pictures.dpr()))
+        return;
+    // The assets rendered once at startup; a failure here cannot be a missing
+    // file, so keep painting the old pixmaps scaled.
+    (void)m_pictures.load(dpr);
+}
+
+void DeviceWindow::paintEvent(QPaintEvent*)
+{
+    ensurePictureScale();
+    QPainter painter(this);
+    const Lcd& lcd = m_device.lcd();
+    for (int i = 0; i < kSlotCount; ++i) {
+        const SlotState& s = lcd[static_cast<Slot>(i)];
+        if (paints(s))
+            painter.drawPixmap(QPoint(s.left, s.top), m_pictures.pixmap(s.picture));
+    }
+}
+
+void DeviceWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The native window is created by now (and again after a change of the
+    // stacking flag): follow it to screens of another scale.
+    if (QWindow* w = windowHandle()) {
+        connect(w, &QWindow::screenChanged, this, &DeviceWindow::onScreenChanged,
+                Qt::UniqueConnection);
+    }
+}
+
+void DeviceWindow::onScreenChanged()
+{
+    // paintEvent re-renders the pictures when the scale differs.
+    update();
+}
+
+// --- keys -------------------------------------------------------------------
+
+void DeviceWindow::keyPressEvent(QKeyEvent* event)
+{
+    const auto code = deviceKeyCode(event->key(), event->modifiers() & Qt::KeypadModifier);
+    if (!code) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // An auto-repeated press is still a press.
+    m_device.keyDown(*code, arrival(event));
+    settle();
+}
+
+void DeviceWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    const auto code = deviceKeyCode(event->key(), event->modifiers() & Qt::KeypadModifier);
+    if (!code) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    // Auto-repeat sends a release before every repeated press; the key is
+    // still held.
+    if (event->isAutoRepeat())
+        return;
+    m_device.keyUp(*code, arrival(event));
+    settle();
+}
+
+// --- mouse ------------------------------------------------------------------
+
+std::optional<HotArea> DeviceWindow::hotAreaAt(QPointF pos) const
+{
+    const QPoint p = pos.toPoint();
+    return m_device.form().hot.at({p.x(), p.y()});
+}
+
+void DeviceWindow::leftPress(QMouseEvent* event)
+{
+    m_dragging = false;
+    m_pressedArea = hotAreaAt(event->position());
+    if (m_pressedArea)
+        return;
+    if (m_view == View::Compact) {
+        const SlotState& label = m_device.lcd()[Slot::mode_view];
+        if (paints(label) && slotRect(label).contains(event->position().toPoint()))
+            return;
+    }
+    if (QWindow* w = windowHandle(); w && w->startSystemMove())
+        return;
+    // No window manager to hand the move to: move the window ourselves.
+    m_dragging = true;
+    m_dragAnchor = event->globalPosition().toPoint();
+    m_dragWindowStart = pos();
+}
+
+void DeviceWindow::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        leftPress(event);
+}
+
+void DeviceWindow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second click of a double click is a click like any other.
+    if (event->button() == Qt::LeftButton)
+        leftPress(event);
+}
+
+void DeviceWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragging && event->buttons() == Qt::LeftButton)
+        QWidget::move(m_dragWindowStart + event->globalPosition().toPoint() - m_dragAnchor);
+}
+
+void DeviceWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_dragging = false;
+        const std::optional<HotArea> pressed = std::exchange(m_pressedArea, std::nullopt);
+        if (pressed && hotAreaAt(event->position()) == pressed) {
+            m_device.click(*pressed, arrival(event));
+            settle();
+        }
+        return;
+    }
+    if (event->button() == Qt::RightButton) {
+        const QPoint p = event->position().toPoint();
+        if (m_shape.contains(p) && !hotAreaAt(event->position()))
+            openMenu(event->globalPosition().toPoint());
+    }
+}
+
+// --- menu -------------------------------------------------------------------
+
+void DeviceWindow::buildMenu()
+{
+    m_menu = new QMenu(this);
+    std::map<MenuItem, QMenu*> submenus;
+    for (const MenuEntry& e : menuTree()) {
+        QMenu* into = e.parent == MenuItem::Count ? m_menu : submenus.at(e.parent);
+        const QString caption = QString::fromUtf8(e.caption);
+        QAction* action = nullptr;
+        if (caption == QLatin1String("-")) {
+            action = into->addSeparator();
+        } else if (e.submenu) {
+            QMenu* sub = into->addMenu(caption);
+            submenus[e.item] = sub;
+            action = sub->menuAction();
+        } else {
+            action = into->addAction(caption);
+            const MenuItem item = e.item;
+            connect(action, &QAction::triggered, this, [this, item] {
+                m_device.menu(item, monotonicNow());
+                settle();
+            });
+        }
+        action->setObjectName(QString::fromUtf8(e.name));
+        m_actions[action] = e.item;
+    }
+    connect(m_menu, &QMenu::aboutToShow, this, &DeviceWindow::refreshMenu);
+}
+
+void DeviceWindow::refreshMenu()
+{
+    const Menu& state = m_device.form().menu;
+    for (const auto& [action, item] : m_actions) {
+        action->setEnabled(state.enabled(item));
+        if (action->isSeparator() || action->menu())
+            continue;
+        // Only checked items carry the check indicator, so unchecked ones
+        // show no empty box.
+        const bool on = state.checked(item);
+        action->setCheckable(on);
+        action->setChecked(on);
+    }
+}
+
+void DeviceWindow::openMenu(QPoint globalPos)
+{
+    if (!m_menu)
+        buildMenu();
+    m_menu->popup(globalPos);
+}
+
+// --- window host ------------------------------------------------------------
+
+Point DeviceWindow::position()
+{
+    const QPoint p = pos() - kFace;
+    return {p.x(), p.y()};
+}
+
+void DeviceWindow::move(Point outerBox)
+{
+    QWidget::move(QPoint(outerBox.x, outerBox.y) + kFace);
+}
+
+std::vector<Rect> DeviceWindow::screens()
+{
+    std::vector<Rect> out;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    auto add = [&out](const QScreen* s) {
+        const QRect g = s->geometry();
+        out.push_back({g.x(), g.y(), g.width(), g.height()});
+    };
+    if (primary)
+        add(primary);
+    for (const QScreen* s : QGuiApplication::screens()) {
+        if (s != primary)
+            add(s);
+    }
+    if (out.empty())
+        out.push_back({0, 0, 1024, 768});
+    return out;
+}
+
+void DeviceWindow::setShape(View view)
+{
+    m_view = view;
+    m_shape = shapeRegion(view);
+    setMask(m_shape);
+}
+
+void DeviceWindow::setTopMost(bool topMost)
+{
+    // Changing the flag recreates the native window; skip it when it holds.
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != topMost)
+        setWindowFlag(Qt::WindowStaysOnTopHint, topMost);
+    // During startup the window waits until it is in its place; start()
+    // shows it then.
+    if (!m_loading)
+        show();
+}
+
+void DeviceWindow::minimize()
+{
+    showMinimized();
+}
+
+void DeviceWindow::closeEvent(QCloseEvent* event)
+{
+    if (!m_device.ended()) {
+        m_device.Form_Unload(0);
+        settle();
+    }
+    event->accept();
+}
+
+}  // namespace tw

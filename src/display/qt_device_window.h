@@ -1,0 +1,104 @@
+// The desktop window of the device: forwards input with its arrival time,
+// wakes the device exactly when it has work, paints the LCD model and carries
+// out the device's window requests. It holds no device rule of its own.
+#pragma once
+
+#include <QPoint>
+#include <QRegion>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <map>
+#include <optional>
+
+#include "app/device.h"
+#include "app/host.h"
+#include "display/qt_pictures.h"
+
+class QAction;
+class QInputEvent;
+class QMenu;
+class QMessageBox;
+
+namespace tw {
+
+class DeviceWindow : public QWidget, public WindowHost {
+    Q_OBJECT
+public:
+    // The pictures must already be loaded; the window re-renders them when it
+    // moves to a screen of another scale.
+    DeviceWindow(SettingsStore& store, LocalClock& clock, RandomSource& random, Pictures& pictures,
+                 QWidget* parent = nullptr);
+    ~DeviceWindow() override;
+
+    // Starts the device; shows the window, or the startup error box.
+    void start();
+
+    Device& device() { return m_device; }
+    // The popup menu and the startup error box, for tests; null until first used.
+    QMenu* popupMenu() const { return m_menu; }
+    QMessageBox* errorBox() const { return m_errorBox; }
+
+    // WindowHost
+    Point position() override;
+    void move(Point outerBox) override;
+    std::vector<Rect> screens() override;
+    void setShape(View view) override;
+    void setTopMost(bool topMost) override;
+    void minimize() override;
+
+signals:
+    // The device has ended (Quit, window closed, startup error acknowledged).
+    void deviceEnded();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private slots:
+    void onScreenChanged();
+
+private:
+    int64_t arrival(const QInputEvent* event) const;
+    // After every call into the device: repaint what changed, set the wake-up,
+    // and wind down when it has ended.
+    void settle();
+    void repaintChanges();
+    void wake();
+    void leftPress(QMouseEvent* event);
+    void openMenu(QPoint globalPos);
+    void buildMenu();
+    void refreshMenu();
+    void ensurePictureScale();
+    std::optional<HotArea> hotAreaAt(QPointF pos) const;
+
+    Device m_device;
+    Pictures& m_pictures;
+    QTimer m_wake;
+    std::array<SlotState, kSlotCount> m_painted{};
+    uint64_t m_paintedRevision = 0;
+    QRegion m_shape;
+    View m_view = View::Normal;
+
+    bool m_loading = true;   // Form_Load has not finished yet
+    bool m_endReported = false;
+
+    std::optional<HotArea> m_pressedArea;
+    bool m_dragging = false;
+    QPoint m_dragAnchor;
+    QPoint m_dragWindowStart;
+
+    QMenu* m_menu = nullptr;
+    std::map<QAction*, MenuItem> m_actions;
+    QMessageBox* m_errorBox = nullptr;
+};
+
+}  // namespace tw

@@ -1,0 +1,80 @@
+#include "display/qt_pictures.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cmath>
+
+// The artwork lives in a static library; nothing else references its
+// resource object, so register it by hand before the first lookup.
+static void registerAssets()
+{
+    Q_INIT_RESOURCE(assets);
+}
+
+namespace tw {
+
+namespace {
+constexpr GlyphSet kSets[] = {GlyphSet::a, GlyphSet::b, GlyphSet::c, GlyphSet::skin};
+}
+
+QString Pictures::path(Picture p)
+{
+    switch (p.set) {
+    case GlyphSet::a: return QStringLiteral(":/assets/glyphs/a-%1.svg").arg(p.index);
+    case GlyphSet::b: return QStringLiteral(":/assets/glyphs/b-%1.svg").arg(p.index);
+    case GlyphSet::c: return QStringLiteral(":/assets/glyphs/c-%1.svg").arg(p.index);
+    case GlyphSet::skin: return QStringLiteral(":/assets/faces/face-%1.svg").arg(p.index);
+    case GlyphSet::None: break;
+    }
+    return {};
+}
+
+std::optional<QString> Pictures::load(qreal dpr)
+{
+    static const bool registered = (registerAssets(), true);
+    (void)registered;
+
+    std::array<std::vector<QPixmap>, 5> sets;
+    for (GlyphSet set : kSets) {
+        auto& pixmaps = sets[static_cast<int>(set)];
+        for (int i = 0; i < setCount(set); ++i) {
+            const Picture p{set, static_cast<int8_t>(i)};
+            const QString file = path(p);
+            if (!QFile::exists(file))
+                return QStringLiteral("missing asset %1").arg(file);
+            QSvgRenderer renderer(file);
+            if (!renderer.isValid())
+                return QStringLiteral("asset %1 is not a valid SVG picture").arg(file);
+            const Size size = pictureSize(p);
+            QImage image(static_cast<int>(std::ceil(size.w * dpr)),
+                         static_cast<int>(std::ceil(size.h * dpr)),
+                         QImage::Format_ARGB32_Premultiplied);
+            if (image.isNull())
+                return QStringLiteral("asset %1 cannot be rendered").arg(file);
+            image.fill(Qt::transparent);
+            {
+                QPainter painter(&image);
+                renderer.render(&painter, QRectF(0, 0, image.width(), image.height()));
+            }
+            QPixmap pixmap = QPixmap::fromImage(image);
+            pixmap.setDevicePixelRatio(dpr);
+            pixmaps.push_back(std::move(pixmap));
+        }
+    }
+    m_sets = std::move(sets);
+    m_dpr = dpr;
+    return std::nullopt;
+}
+
+const QPixmap& Pictures::pixmap(Picture p) const
+{
+    const auto& set = m_sets[static_cast<int>(p.set)];
+    if (p.index < 0 || static_cast<size_t>(p.index) >= set.size())
+        return m_none;
+    return set[p.index];
+}
+
+}  // namespace tw

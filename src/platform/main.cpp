@@ -1,0 +1,149 @@
+// tapwick: the desktop program. Checks its surroundings, starts the device
+// window and runs until the device ends.
+#include <QApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QScreen>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "display/qt_device_window.h"
+#include "display/qt_pictures.h"
+#include "platform/qt_local_clock.h"
+#include "platform/qt_settings_store.h"
+#include "platform/std_random.h"
+
+#ifdef TAPWICK_HAVE_X11
+#include <X11/Xlib.h>
+#endif
+
+namespace {
+
+const char kUsage[] =
+    "Usage: tapwick [--help | --version]\n"
+    "\n"
+    "Tapwick Advanced 2 - a desktop gadget in the shape of a handheld LCD game that\n"
+    "counts how fast you can hit its buttons, and doubles as clock, stopwatch,\n"
+    "countdown, slot machine and digit-typing race.\n"
+    "\n"
+    "Keys:\n"
+    "  A       SELECT (next mode)\n"
+    "  S       START\n"
+    "  B       A button\n"
+    "  V       B button\n"
+    "  0-9     digits (main row or keypad)\n"
+    "  Z       centre the window on its monitor\n"
+    "\n"
+    "Mouse:\n"
+    "  left click on a painted button   press it\n"
+    "  left drag elsewhere on the body  move the window\n"
+    "  right click on the body          menu: view, always in front, clock, skin, quit\n"
+    "\n"
+    "Settings are kept in $XDG_CONFIG_HOME/TAPWICK/TAPWICK.ini\n"
+    "(~/.config/TAPWICK/TAPWICK.ini when XDG_CONFIG_HOME is not set).\n";
+
+std::string env(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+void noSession(const std::string& why)
+{
+    std::fprintf(stderr,
+                 "tapwick: no graphical session (%s); Tapwick Advanced 2 needs a desktop to show "
+                 "its window\n",
+                 why.c_str());
+}
+
+// Picks the window system before Qt starts. Returns false when there is none.
+bool chooseDisplay()
+{
+    const std::string platform = env("QT_QPA_PLATFORM");
+    if (!platform.empty() && platform != "xcb")
+        return true;  // the user chose; let Qt judge it
+    const std::string display = env("DISPLAY");
+    const std::string wayland = env("WAYLAND_DISPLAY");
+    if (display.empty() && wayland.empty()) {
+        noSession("DISPLAY is not set");
+        return false;
+    }
+    bool x11 = platform == "xcb";
+    if (platform.empty() && !display.empty()) {
+        // A shaped, placed, always-in-front window needs X11; on a Wayland
+        // desktop XWayland provides it.
+        if (env("XDG_SESSION_TYPE") == "wayland" || !wayland.empty())
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+        x11 = true;
+    }
+#ifdef TAPWICK_HAVE_X11
+    if (x11) {
+        if (display.empty()) {
+            noSession("DISPLAY is not set");
+            return false;
+        }
+        Display* d = XOpenDisplay(nullptr);
+        if (!d) {
+            noSession("cannot open display '" + display + "'");
+            return false;
+        }
+        XCloseDisplay(d);
+    }
+#else
+    (void)x11;
+#endif
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("tapwick %s\n", TAPWICK_VERSION);
+            return 0;
+        }
+        std::fprintf(stderr, "tapwick: unknown argument '%s'\n%s", argv[i], kUsage);
+        return 2;
+    }
+    if (!chooseDisplay())
+        return 1;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tapwick"));
+    QApplication::setOrganizationName(QStringLiteral("tapwick"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tapwick Advanced 2"));
+    QApplication::setApplicationVersion(QStringLiteral(TAPWICK_VERSION));
+    // The device decides when the program ends.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    tw::Pictures pictures;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (const auto error = pictures.load(screen ? screen->devicePixelRatio() : 1.0)) {
+        std::fprintf(stderr, "tapwick: %s (the installation is incomplete)\n", qPrintable(*error));
+        return 1;
+    }
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icon/tapwick.svg")));
+
+    tw::QtSettingsStore store;
+    tw::QtLocalClock clock;
+    tw::StdRandom random;
+    tw::DeviceWindow window(store, clock, random, pictures);
+    QObject::connect(&window, &tw::DeviceWindow::deviceEnded, &app,
+                     [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    // A session that ends under us still stores the settings.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, [&window] {
+        if (!window.device().ended())
+            window.device().Form_Unload(0);
+    });
+    window.start();
+    return app.exec();
+}

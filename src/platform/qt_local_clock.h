@@ -1,0 +1,13 @@
+// The local time of day from the system clock and time zone.
+#pragma once
+
+#include "app/host.h"
+
+namespace tw {
+
+class QtLocalClock : public LocalClock {
+public:
+    TimeOfDay now() override;
+};
+
+}  // namespace tw
