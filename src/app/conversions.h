@@ -1,7 +1,7 @@
-// Text forms of the stored settings and their conversions. The readers follow
-// the rules of the original store so that files written by users and by older
-// versions read the same: an unconvertible text throws SettingsError whose
-// what() is the whole description shown to the user.
+// Text forms of the stored settings and their conversions. The readers are
+// strict and exact so that a hand-edited file reads the same on every start:
+// an unconvertible text throws SettingsError whose what() is the whole
+// description shown to the user.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,133 @@
+// The TYPE game with a fixed digit sequence.
+#include <gtest/gtest.h>
+
+#include "support/fakes.h"
+
+namespace tw::test {
+namespace {
+
+// 3 1 4 1 5 9 2 6 5 3 5 8 9 7 9 ... (digits of pi, cycling past 100)
+const std::vector<double> kPi = [] {
+    const char* digits = "31415926535897932384626433832795028841971693993751058209749445923078164062862089986280348253421170679";
+    std::vector<double> seq;
+    for (int i = 0; i < 100; ++i)
+        seq.push_back((digits[i] - '0') / 10.0 + 0.05);
+    return seq;
+}();
+
+class Type : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        r.store.set("MAX", "SEC010", "A0");
+        r.random.sequence = kPi;
+        r.load();
+        for (int i = 0; i < 4; ++i)
+            r.tap(Key::SELECT);
+        r.at(0);
+    }
+    void typeNext(int16_t base = Key::Digit0)
+    {
+        r.tap(static_cast<int16_t>(base + r.form().TypeItems[r.form().TypePos]));
+    }
+    Rig r;
+};
+
+TEST_F(Type, WindowAndCounterFollowTheCorrectDigits)
+{
+    EXPECT_EQ(r.lcd(), "3141  0");
+    r.tap(Key::Digit0 + 3);
+    EXPECT_EQ(r.lcd(), "1415  1");
+    r.tap(Key::Digit0 + 7);  // wrong: ignored
+    EXPECT_EQ(r.lcd(), "1415  1");
+    r.tap(Key::Keypad0 + 1);  // keypad digits are the same
+    EXPECT_EQ(r.lcd(), "4159  2");
+    while (r.form().TypePos < 10)
+        typeNext();
+    EXPECT_EQ(r.lcd(), "5897 10");
+}
+
+TEST_F(Type, TheWindowEmptiesFromTheRight)
+{
+    while (r.form().TypePos < 96)
+        typeNext();
+    EXPECT_EQ(r.lcd(), "706  96");  // entries 96, 97, 98 and a blank
+    typeNext();
+    typeNext();
+    EXPECT_EQ(r.lcd(), "6    98");
+}
+
+TEST_F(Type, TimeRunsFromTheFirstCorrectDigitAndTheMarkerBlinks)
+{
+    r.at(5000);
+    r.tap(Key::Digit0 + 9);  // a wrong first key does not start the time
+    r.at(7000);
+    typeNext();  // the time starts here
+    EXPECT_EQ(r.marker(), 4);
+    r.at(7450);
+    EXPECT_EQ(r.marker(), -1);
+    r.at(7900);
+    EXPECT_EQ(r.marker(), 4);
+    r.tap(Key::START);  // no new game while one is played
+    EXPECT_EQ(r.form().TypePos, 1);
+    r.at(7000 + 83456 - 5);
+    while (r.form().TypePos < 98)
+        typeNext();
+    r.at(7000 + 83456);
+    typeNext();
+    EXPECT_EQ(r.lcd(), " 1:23 45");
+    EXPECT_EQ(r.marker(), 4);
+    EXPECT_FALSE(r.form().ModeBlink.running());
+    typeNext();  // after the end digits change nothing
+    EXPECT_EQ(r.lcd(), " 1:23 45");
+}
+
+TEST(TypeResult, ShowsTheTimeWithOnlyTheTensOfMinutesBlanked)
+{
+    struct Row {
+        int64_t ms;
+        const char* lcd;
+    };
+    const Row rows[] = {{83456, " 1:23 45"}, {723004, "12:03 00"}, {5999999, "99:59 99"}, {9000000, "99:59 99"},
+                        {4321, " 0:04 32"}};
+    for (const Row& row : rows) {
+        Rig r;
+        r.store.set("MAX", "SEC010", "A0");
+        r.random.sequence = kPi;
+        r.load();
+        for (int i = 0; i < 4; ++i)
+            r.tap(Key::SELECT);
+        r.at(0);
+        r.tap(static_cast<int16_t>(Key::Digit0 + r.form().TypeItems[0]));
+        while (r.form().TypePos < 98)
+            r.tap(static_cast<int16_t>(Key::Digit0 + r.form().TypeItems[r.form().TypePos]));
+        r.at(row.ms);
+        r.tap(static_cast<int16_t>(Key::Digit0 + r.form().TypeItems[98]));
+        EXPECT_EQ(r.lcd(), row.lcd) << row.ms;
+    }
+}
+
+TEST_F(Type, StartAfterTheEndBeginsANewGame)
+{
+    while (r.form().TypePos < 99)
+        typeNext();
+    r.random.sequence = {0.25, 0.75};
+    r.tap(Key::START);
+    EXPECT_EQ(r.lcd(), "2727  0");
+    EXPECT_EQ(r.random.reseeds, 2);
+}
+
+TEST_F(Type, LeavingForStngStopsTheBlinkWithTheMarkerShown)
+{
+    typeNext();
+    r.at(450);
+    EXPECT_EQ(r.marker(), -1);
+    r.tap(Key::SELECT);
+    EXPECT_EQ(r.marker(), 0);
+    r.at(5000);
+    EXPECT_EQ(r.marker(), 0);
+    EXPECT_FALSE(r.device->nextDeadline());
+}
+
+}  // namespace
+}  // namespace tw::test
