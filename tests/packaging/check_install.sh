@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the build into an empty prefix and compares what lands there with
+# the files a desktop installation needs - nothing missing, nothing extra.
+set -euo pipefail
+build=$1 prefix=$2 id=$3 src=$4
+
+rm -rf "$prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+expected=$(sort <<EOF2
+bin/tapwick
+share/applications/$id.desktop
+share/doc/tapwick/copyright
+share/icons/hicolor/scalable/apps/$id.svg
+share/metainfo/$id.metainfo.xml
+EOF2
+)
+actual=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)
+if [ "$expected" != "$actual" ]; then
+  echo "Installed files differ from the expected list (- expected, + installed):"
+  diff <(echo "$expected") <(echo "$actual") || true
+  exit 1
+fi
+
+fail=0
+[ -x "$prefix/bin/tapwick" ] || { echo "bin/tapwick is not executable"; fail=1; }
+cmp -s "$src/assets/icon/tapwick.svg" "$prefix/share/icons/hicolor/scalable/apps/$id.svg" \
+  || { echo "the installed icon is not assets/icon/tapwick.svg"; fail=1; }
+cmp -s "$src/LICENSE" "$prefix/share/doc/tapwick/copyright" \
+  || { echo "share/doc/tapwick/copyright is not LICENSE"; fail=1; }
+for f in share/applications/$id.desktop share/icons/hicolor/scalable/apps/$id.svg \
+         share/metainfo/$id.metainfo.xml share/doc/tapwick/copyright; do
+  [ -x "$prefix/$f" ] && { echo "$f should not be executable"; fail=1; }
+done
+[ $fail -eq 0 ] && echo "installed: $(echo $actual)"
+exit $fail
