@@ -20,13 +20,13 @@ namespace {
 constexpr GlyphSet kSets[] = {GlyphSet::a, GlyphSet::b, GlyphSet::c, GlyphSet::skin};
 }
 
-QString Pictures::path(Picture p)
+QString Pictures::path(Picture p) const
 {
     switch (p.set) {
-    case GlyphSet::a: return QStringLiteral(":/assets/glyphs/a-%1.svg").arg(p.index);
-    case GlyphSet::b: return QStringLiteral(":/assets/glyphs/b-%1.svg").arg(p.index);
-    case GlyphSet::c: return QStringLiteral(":/assets/glyphs/c-%1.svg").arg(p.index);
-    case GlyphSet::skin: return QStringLiteral(":/assets/faces/face-%1.svg").arg(p.index);
+    case GlyphSet::a: return QStringLiteral("%1/glyphs/a-%2.svg").arg(m_root).arg(p.index);
+    case GlyphSet::b: return QStringLiteral("%1/glyphs/b-%2.svg").arg(m_root).arg(p.index);
+    case GlyphSet::c: return QStringLiteral("%1/glyphs/c-%2.svg").arg(m_root).arg(p.index);
+    case GlyphSet::skin: return QStringLiteral("%1/faces/face-%2.svg").arg(m_root).arg(p.index);
     case GlyphSet::None: break;
     }
     return {};

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "display/lcd.h"
@@ -16,8 +17,12 @@ namespace tw {
 
 class Pictures {
 public:
-    // The resource path of a picture's artwork.
-    static QString path(Picture p);
+    // Artwork from the program's resources, or from another folder of the
+    // same layout (glyphs/, faces/).
+    explicit Pictures(QString root = QStringLiteral(":/assets")) : m_root(std::move(root)) {}
+
+    // Where a picture's artwork lives.
+    QString path(Picture p) const;
 
     // Renders every picture for a device pixel ratio. On failure returns the
     // reason, naming the asset, and keeps the previous pictures.
@@ -29,6 +34,7 @@ public:
     const QPixmap& pixmap(Picture p) const;
 
 private:
+    QString m_root;
     std::array<std::vector<QPixmap>, 5> m_sets;
     QPixmap m_none;
     qreal m_dpr = 0;

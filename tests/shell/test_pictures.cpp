@@ -1,0 +1,113 @@
+// The artwork: every picture the LCD can show is packaged, renders, and has
+// the size the LCD places it with, at ordinary and doubled pixel ratios.
+#include "display/qt_pictures.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+void startApp()
+{
+    static QTemporaryDir config;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
+
+std::vector<tw::Picture> allPictures()
+{
+    std::vector<tw::Picture> out;
+    for (tw::GlyphSet set : {tw::GlyphSet::a, tw::GlyphSet::b, tw::GlyphSet::c, tw::GlyphSet::skin})
+        for (int i = 0; i < tw::setCount(set); ++i)
+            out.push_back({set, static_cast<int8_t>(i)});
+    return out;
+}
+
+bool hasInk(const QPixmap& pixmap)
+{
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                return true;
+    return false;
+}
+
+TEST(Pictures, EveryPictureRendersAtItsSizeForEachPixelRatio)
+{
+    startApp();
+    tw::Pictures pictures;
+    for (const qreal dpr : {1.0, 2.0}) {
+        const auto error = pictures.load(dpr);
+        ASSERT_FALSE(error) << error->toStdString();
+        EXPECT_EQ(pictures.dpr(), dpr);
+        for (const tw::Picture p : allPictures()) {
+            const QString file = pictures.path(p);
+            SCOPED_TRACE(file.toStdString() + " at " + std::to_string(dpr));
+            const tw::Size size = tw::pictureSize(p);
+            // The drawing's own size must match the place the LCD gives it.
+            EXPECT_EQ(QSvgRenderer(file).defaultSize(), QSize(size.w, size.h));
+            const QPixmap& pixmap = pictures.pixmap(p);
+            ASSERT_FALSE(pixmap.isNull());
+            EXPECT_EQ(pixmap.size(), QSize(size.w * dpr, size.h * dpr));
+            EXPECT_EQ(pixmap.devicePixelRatio(), dpr);
+            EXPECT_EQ(pixmap.deviceIndependentSize(), QSizeF(size.w, size.h));
+        }
+    }
+    // Blank glyphs exist (an empty place), but digits and faces must show.
+    for (int i = 0; i <= 9; ++i) {
+        EXPECT_TRUE(hasInk(pictures.pixmap({tw::GlyphSet::a, static_cast<int8_t>(i)}))) << "a-" << i;
+        EXPECT_TRUE(hasInk(pictures.pixmap({tw::GlyphSet::b, static_cast<int8_t>(i)}))) << "b-" << i;
+    }
+    for (int i = 0; i < 5; ++i) {
+        const QImage face = pictures.pixmap({tw::GlyphSet::skin, static_cast<int8_t>(i)}).toImage();
+        EXPECT_EQ(qAlpha(face.pixel(face.width() / 2, face.height() / 2)), 255) << "face-" << i;
+    }
+    EXPECT_TRUE(pictures.pixmap({tw::GlyphSet::None, 0}).isNull());
+}
+
+TEST(Pictures, MissingOrBrokenArtworkIsReportedByName)
+{
+    startApp();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir root(dir.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("glyphs")) && root.mkpath(QStringLiteral("faces")));
+    tw::Pictures resources;
+    tw::Pictures copy(dir.path());
+    for (const tw::Picture p : allPictures())
+        ASSERT_TRUE(QFile::copy(resources.path(p), copy.path(p)));
+    ASSERT_FALSE(copy.load(1.0));
+
+    const QString broken = copy.path({tw::GlyphSet::c, 4});
+    QFile::remove(broken);
+    auto error = copy.load(1.0);
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->contains(QStringLiteral("missing"))) << error->toStdString();
+    EXPECT_TRUE(error->contains(broken)) << error->toStdString();
+    // The pictures loaded before stay usable.
+    EXPECT_FALSE(copy.pixmap({tw::GlyphSet::c, 4}).isNull());
+
+    QFile garbage(broken);
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("<svg oops");
+    garbage.close();
+    error = copy.load(1.0);
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->contains(broken)) << error->toStdString();
+}
+
+}  // namespace
