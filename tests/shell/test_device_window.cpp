@@ -33,7 +33,10 @@ void startApp()
     static int argc = 1;
     static char name[] = "test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never destroyed: Qt's own globals go first at exit and a static
+    // QApplication would crash tearing down after them.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
 }
 
 QPoint centreOf(tw::HotArea area)
@@ -104,8 +107,8 @@ protected:
     // Rendered once for all tests, as the program does.
     static tw::Pictures& pictures()
     {
-        static tw::Pictures shared;
-        return shared;
+        static auto* shared = new tw::Pictures;
+        return *shared;
     }
     tw::QtLocalClock clock;
     tw::StdRandom random{1};

@@ -24,7 +24,10 @@ void startApp()
     static int argc = 1;
     static char name[] = "test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never destroyed: Qt's own globals go first at exit and a static
+    // QApplication would crash tearing down after them.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
 }
 
 std::vector<tw::Picture> allPictures()
