@@ -4,11 +4,16 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
+#include <QSocketNotifier>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "display/qt_device_window.h"
 #include "display/qt_pictures.h"
@@ -98,6 +103,36 @@ bool chooseDisplay()
     return true;
 }
 
+// SIGTERM (logout, kill) and SIGINT (Ctrl+C in a terminal) end the program
+// the way closing the window does, so the settings are stored. The handler
+// only writes to a pipe; the event loop reads it.
+int g_signalPipe[2] = {-1, -1};
+
+void onTerminate(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto n = write(g_signalPipe[1], &byte, 1);
+}
+
+void closeOnTerminate(QWidget& window)
+{
+    if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &window);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+        char byte;
+        while (read(g_signalPipe[0], &byte, 1) > 0) {
+        }
+        window.close();
+    });
+    struct sigaction action {};
+    action.sa_handler = onTerminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -144,6 +179,7 @@ int main(int argc, char** argv)
         if (!window.device().ended())
             window.device().Form_Unload(0);
     });
+    closeOnTerminate(window);
     window.start();
     return app.exec();
 }
