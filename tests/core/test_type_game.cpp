@@ -15,17 +15,20 @@ const std::vector<double> kPi = [] {
     return seq;
 }();
 
+// A device in TYPE (best 160 unlocks it) with the digits of kPi, at t = 0.
+void enterType(Rig& r)
+{
+    r.store.set("MAX", "SEC010", "A0");
+    r.random.sequence = kPi;
+    r.load();
+    for (int i = 0; i < 4; ++i)
+        r.tap(Key::SELECT);
+    r.at(0);
+}
+
 class Type : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        r.store.set("MAX", "SEC010", "A0");
-        r.random.sequence = kPi;
-        r.load();
-        for (int i = 0; i < 4; ++i)
-            r.tap(Key::SELECT);
-        r.at(0);
-    }
+    void SetUp() override { enterType(r); }
     void typeNext(int16_t base = Key::Digit0)
     {
         r.tap(static_cast<int16_t>(base + r.form().TypeItems[r.form().TypePos]));
@@ -92,12 +95,7 @@ TEST(TypeResult, ShowsTheTimeWithOnlyTheTensOfMinutesBlanked)
                         {4321, " 0:04 32"}};
     for (const Row& row : rows) {
         Rig r;
-        r.store.set("MAX", "SEC010", "A0");
-        r.random.sequence = kPi;
-        r.load();
-        for (int i = 0; i < 4; ++i)
-            r.tap(Key::SELECT);
-        r.at(0);
+        enterType(r);
         r.tap(static_cast<int16_t>(Key::Digit0 + r.form().TypeItems[0]));
         while (r.form().TypePos < 98)
             r.tap(static_cast<int16_t>(Key::Digit0 + r.form().TypeItems[r.form().TypePos]));
