@@ -107,7 +107,8 @@ done
 export DISPLAY=:$display
 
 mkdir -p "$work/config"
-XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb /usr/bin/tapwick >"$work/app.log" 2>&1 &
+mkdir -m 700 "$work/runtime"
+XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb /usr/bin/tapwick >"$work/app.log" 2>&1 &
 app_pid=$!
 if ! win=$(timeout 20 xdotool search --sync --onlyvisible --name "^Tapwick Advanced 2$" 2>/dev/null | head -n1) \
    || [ -z "$win" ]; then
