@@ -1,0 +1,415 @@
+#!/usr/bin/env python3
+"""End-to-end scenarios of the built program, one per CTest test.
+
+usage: scenarios.py BUILD_DIR SCENARIO [--keep]
+Each scenario runs in its own Xvfb with openbox and a fresh settings folder.
+Exits 77 (skipped) when Xvfb is not installed.
+"""
+
+import os
+import shutil
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tapwick_e2e as e2e  # noqa: E402
+from tapwick_e2e import MENU, Failure, check, poll  # noqa: E402
+
+CENTRE = (294, 240)  # the outer box centred on 1024 x 768
+FIRST_EXIT = {"POSI_X": "294", "POSI_Y": "240", "SKIN": "0", "COMPACT": "0", "TIME": "0",
+              "BEHIND": "True", "MODE": "0"}
+NORMAL_SHAPE = (423, 256, 4, 4)    # w, h, x, y of the outline's extents
+COMPACT_SHAPE = (162, 61, 217, 45)
+
+
+def score_text(n, t=" 0"):
+    """The LCD text of a score n with the seconds field t."""
+    return ("%4d" % n) + " " + t if n < 10000 else None
+
+
+def wait_run_end(s, score, skin=0):
+    # A run lasts ten seconds after the first hit; the score then blinks
+    # when it is a new best, so poll for the lit phase.
+    return s.wait_lcd(score_text(score), skin=skin, timeout=14)
+
+
+def wait_stored_best(s, hex_text):
+    return poll(lambda: s.ini().get("MAX", {}).get("SEC010") == hex_text, timeout=5,
+                what="SEC010=%s in the settings file (have %r)" % (hex_text, s.ini().get("MAX")))
+
+
+def window_box(s):
+    """The outer box position the window's face lies at."""
+    x, y = s.face_origin()
+    return x - e2e.FACE_OFFSET[0], y - e2e.FACE_OFFSET[1]
+
+
+def clock_texts(kind, when):
+    """What the clock of `kind` (0..3 as TIME stores it) shows at `when`."""
+    h, m, sec = when.tm_hour, when.tm_min, when.tm_sec
+    about = kind in (2, 3)
+    if kind in (1, 3) and h >= 12:
+        h -= 12
+    if about:
+        m = 0 if m < 30 else 30
+    hh = ("%2d" % h) if h >= 10 else " %d" % h
+    small = "\u30b3\u30ed" if about else "%02d" % sec
+    return "%s:%02d %s" % (hh, m, small)
+
+
+def wait_clock(s, kind, skin=0, compact=False):
+    # The program and this test read the same clock; allow the second that
+    # ticks between the screenshot and the comparison.
+    def right(text):
+        now = time.time()
+        return text in {clock_texts(kind, time.localtime(now - d)) for d in (0, 1, 2)}
+    return s.wait_lcd(right, skin=skin, compact=compact, timeout=4)
+
+
+# --------------------------------------------------------------------------
+
+
+def first_start_then_exit(s):
+    s.start()
+    wid = s.window()
+    g = s.geometry(wid)
+    check((g["x"], g["y"], g["w"], g["h"]) == (297, 262, 430, 263),
+          "first start: the face should lie at (297, 262) sized 430x263, got %r" % g)
+    check("_NET_WM_STATE_ABOVE" in s.net_wm_state(wid), "the window starts always in front")
+    r = s.wait_lcd("   0   ")
+    check(r.marker == 0 and r.label == "", "shooting mode, marker at STNG, no label: %r" % r)
+    check(s.glyphs and e2e.which_face(s.glyphs, s.face_shot()) == 0, "the first skin shows")
+    check(not os.path.exists(s.ini_path), "nothing is stored before Exit")
+    s.choose(*MENU["Quit"])
+    check(s.wait_exit() == 0, "Exit ends the program with status 0")
+    ini = s.ini()
+    check(ini == {"SETUP": FIRST_EXIT}, "stored after the first Exit: %r" % ini)
+
+
+def shooting_run(s):
+    s.start()
+    s.wait_lcd("   0   ")
+    s.key("s")
+    s.wait_lcd("   0 10")
+    # 12 presses of the A button, 8 of the B button, 5 clicks on each.
+    s.key(*(["b", "v"] * 8 + ["b"] * 4), delay=25)
+    s.wait_lcd(lambda t: t.startswith("  20"))
+    s.click_area("A", repeat=5, delay=70)
+    s.click_area("B", repeat=5, delay=70)
+    wait_run_end(s, 30)
+    wait_stored_best(s, "1E")
+    # After the run, hits no longer count (the new best blinks).
+    s.key("b", "v")
+    end = time.monotonic() + 0.6
+    while time.monotonic() < end:
+        t = s.lcd().text
+        check(t in ("  30  0", "      0"), "after the run the LCD shows %r" % t)
+    s.choose(*MENU["Quit"])
+    s.wait_exit()
+    check(s.ini()["MAX"] == {"SEC010": "1E"}, "stored best: %r" % s.ini())
+
+
+def held_key_counts_once(s):
+    check("auto repeat:  on" in s.x("xset", "q"), "the server's auto-repeat is on")
+    s.start()
+    s.key("s")
+    s.wait_lcd("   0 10")
+    s.keydown("b")
+    time.sleep(1.5)
+    s.keyup("b")
+    time.sleep(0.3)
+    t = s.lcd().text
+    check(t.startswith("   1 "), "a key held 1.5 s under auto-repeat counted as %r, not once" % t[:4].strip())
+    # Four more presses (one held on the other button) make five.
+    s.keydown("v")
+    time.sleep(0.8)
+    s.keyup("v")
+    s.key("b", "v", "b", delay=40)
+    s.wait_lcd(lambda t: t.startswith("   5 "))
+    wait_run_end(s, 5)
+    wait_stored_best(s, "05")
+
+
+def best_survives_kill(s):
+    setup = {"POSI_X": "100", "POSI_Y": "200", "SKIN": "0", "COMPACT": "0", "TIME": "0",
+             "BEHIND": "True", "MODE": "0"}
+    s.write_ini({"SETUP": setup, "MAX": {"SEC010": "05"}})
+    s.start()
+    s.wait_lcd("   5   ")
+    s.key("s")
+    s.wait_lcd("   5 10")  # armed: the best stays until the first hit
+    s.key(*["b", "v"] * 3, "b", delay=30)
+    wait_run_end(s, 7)
+    wait_stored_best(s, "07")
+    s.kill9()
+    ini = s.ini()
+    check(ini == {"SETUP": setup, "MAX": {"SEC010": "07"}}, "after kill -9: %r" % ini)
+    s.start()
+    s.wait_lcd("   7   ")
+
+
+def startup_error(s):
+    s.write_ini({"SETUP": {"POSI_X": "100", "POSI_Y": "50", "SKIN": "abc", "COMPACT": "1", "TIME": "2",
+                           "BEHIND": "False", "MODE": "2"},
+                 "MAX": {"SEC010": "2A"}})
+    s.start(wait=False)
+    box = poll(lambda: s.viewable_window(e2e.ERROR_TITLE, size=None), timeout=10, what="the error box")
+    check(s.viewable_window() is None, "no device window while the error shows")
+    g = s.geometry(box)
+    # The text cannot be read back through X (the box offers no copy and no
+    # selection here); its wording is the core's, tested there. What shows
+    # is a small box with one button, above nothing else of the program.
+    check(g["w"] < 400 and g["h"] < 200, "a small message box: %r" % g)
+    s.focus(box)
+    check(s.app.poll() is None, "the program waits for the box")
+    s.key("Return")
+    check(s.wait_exit() == 0, "closing the box ends the program")
+    ini = s.ini()
+    want = {"SETUP": {"POSI_X": "100", "POSI_Y": "50", "SKIN": "0", "COMPACT": "0", "TIME": "0",
+                      "BEHIND": "True", "MODE": "0"}, "MAX": {"SEC010": "00"}}
+    check(ini == want, "reset values and the old position are stored: %r" % ini)
+    s.start()
+    check(window_box(s) == (100, 50), "the next start uses the stored place: %r" % (window_box(s),))
+    r = s.wait_lcd("   0   ")
+    check(r.marker == 0, "starts in shooting mode")
+    check("_NET_WM_STATE_ABOVE" in s.net_wm_state(s.window()), "always in front again")
+    check(e2e.which_face(s.glyphs, s.face_shot()) == 0, "the first skin shows")
+
+
+def menu_commands(s):
+    s.start()
+    s.wait_lcd("   0   ")
+    wid = s.window()
+    check(s.shape_extents(wid) == NORMAL_SHAPE, "normal outline: %r" % (s.shape_extents(wid),))
+
+    s.choose(*MENU["VIEW_COMPACT"])
+    poll(lambda: s.shape_extents(s.window()) == COMPACT_SHAPE, timeout=3, what="the compact outline")
+    s.wait_lcd("STNG", compact=True, field="label")
+    s.choose(*MENU["VIEW_MAX"])
+    poll(lambda: s.shape_extents(s.window()) == NORMAL_SHAPE, timeout=3, what="the normal outline")
+    s.wait_lcd("", field="label")
+
+    s.choose(*MENU["VIEW_MIN"])
+    poll(lambda: s.viewable_window() is None, timeout=3, what="the window to be minimised")
+    s.x("xdotool", "windowactivate", str(wid))
+    s.focus(s.window())
+    s.wait_lcd("   0   ")
+
+    # Always in front: the native window is made anew on every change.
+    for above in (False, True):
+        before = s.window()
+        s.choose(*MENU["TOP_VIEW"])
+        poll(lambda: s.viewable_window() not in (None, before), timeout=3, what="a new window")
+        state = s.net_wm_state(s.window())
+        check(("_NET_WM_STATE_ABOVE" in state) == above, "always in front %s: %r" % (above, state))
+        s.focus()
+
+    s.key("a")  # TIME
+    s.wait_lcd(1, field="marker")
+    for kind, item in enumerate(["CLOCK_12", "CLOCK_24_ABOUT", "CLOCK_12_ABOUT", "CLOCK_24"], start=1):
+        kind %= 4
+        s.choose(*MENU[item])
+        wait_clock(s, kind)
+
+    for skin in (1, 2, 3, 4, 0):
+        s.choose(*MENU["SKIN%d" % skin])
+        poll(lambda: e2e.which_face(s.glyphs, s.face_shot()) == skin, timeout=3, what="skin %d" % skin)
+        wait_clock(s, 0, skin=skin)
+
+    # Leave a state that differs from the defaults in every key.
+    s.choose(*MENU["SKIN3"])
+    s.choose(*MENU["CLOCK_12_ABOUT"])
+    s.choose(*MENU["TOP_VIEW"])
+    poll(lambda: "_NET_WM_STATE_ABOVE" not in s.net_wm_state(s.window()), timeout=3, what="not in front")
+    s.choose(*MENU["VIEW_COMPACT"])
+    wait_clock(s, 3, skin=3, compact=True)
+    s.choose(*MENU["Quit"])
+    check(s.wait_exit() == 0, "Exit ends the program")
+    want = {"POSI_X": "294", "POSI_Y": "240", "SKIN": "3", "COMPACT": "1", "TIME": "3", "BEHIND": "False",
+            "MODE": "1"}
+    check(s.ini() == {"SETUP": want}, "stored after the menu commands: %r" % s.ini())
+
+
+def compact_view_clamp(s):
+    # (view at start, stored place, place after start, view chosen, place after)
+    rows = [
+        ("0", (800, 700), (800, 700), "compact", (630, 628)),
+        ("1", (-380, -130), (-207, -55), None, (-207, -55)),
+        ("0", (1010, 740), (588, 480), "compact", (588, 480)),
+    ]
+    for compact, stored, started, choose, final in rows:
+        s.write_ini({"SETUP": {"POSI_X": str(stored[0]), "POSI_Y": str(stored[1]), "COMPACT": compact}})
+        s.start()
+        check(window_box(s) == started, "stored %r (compact=%s) starts at %r, not %r"
+              % (stored, compact, started, window_box(s)))
+        if choose:
+            s.choose(*MENU["VIEW_COMPACT"])
+        poll(lambda: window_box(s) == final, timeout=3, what="the window at %r (is %r)" % (final, window_box(s)))
+        check(s.shape_extents(s.window()) == COMPACT_SHAPE, "compact outline")
+        r = s.wait_lcd("   0   ", compact=True)
+        check(r.label == "STNG", "the compact view shows the mode label: %r" % r)
+        s.choose(*MENU["Quit"])
+        s.wait_exit()
+        st = s.ini()["SETUP"]
+        check((st["POSI_X"], st["POSI_Y"], st["COMPACT"]) == (str(final[0]), str(final[1]), "1"),
+              "stored after compact: %r" % st)
+
+
+def shape_and_hole(s):
+    s.start()
+    s.wait_lcd("   0   ")
+    wid = s.window()
+    check(s.shape_extents(wid) == NORMAL_SHAPE, "the outline reaches the X server: %r" % (s.shape_extents(wid),))
+    start = s.face_origin()
+    # The round hole at (73, 78) is not part of the window: a drag there
+    # reaches the desktop, and a right click opens no menu of the program.
+    ox, oy = start
+    for x, y in [(ox + 73, oy + 78), (ox + 1, oy + 1)]:
+        s.mouse_to(x, y)
+        s.xdotool("mousedown", 1)
+        s.mouse_to(x + 40, y + 30)
+        s.xdotool("mouseup", 1)
+        time.sleep(0.2)
+        check(s.face_origin() == start, "a drag outside the outline at %r moved the window" % ((x - ox, y - oy),))
+    s.click_screen(ox + 73, oy + 78, button=3)
+    time.sleep(0.4)
+    check(not s.menu_windows(), "a right click in the hole reached the program")
+    s.key("Escape")
+
+
+def drag_moves_window(s):
+    s.start()
+    s.wait_lcd("   0   ")
+    ox, oy = s.face_origin()
+    x, y = ox + 150, oy + 40
+    s.mouse_to(x, y)
+    s.xdotool("mousedown", 1)
+    for i in range(1, 6):
+        s.mouse_to(x + 37 * i // 5, y - 21 * i // 5)
+        time.sleep(0.03)
+    s.xdotool("mouseup", 1)
+    poll(lambda: s.face_origin() == (ox + 37, oy - 21), timeout=3,
+         what="the window to follow the mouse by (+37, -21) (it is at %r from %r)" % (s.face_origin(), (ox, oy)))
+    s.choose(*MENU["Quit"])
+    s.wait_exit()
+    st = s.ini()["SETUP"]
+    check((st["POSI_X"], st["POSI_Y"]) == ("331", "219"), "stored after the drag: %r" % st)
+
+
+# Points (face pixels) that lie in one area only; an area is active on the
+# skins listed.
+HOT_POINTS = {
+    "select": ((100, 186), {0, 1, 2, 3}),
+    "select4": ((80, 175), {4}),
+    "start": ((177, 185), {0, 1, 2, 3}),
+    "start4": ((157, 175), {4}),
+    "B": ((243, 165), {0, 1, 2}),
+    "A": ((319, 164), {0, 1, 2}),
+    "B34": ((263, 186), {0, 1, 2, 3, 4}),  # inside the large B area too
+    "A34": ((340, 186), {0, 1, 2, 3, 4}),
+}
+
+
+def hot_areas(s):
+    for skin in range(5):
+        s.write_ini({"SETUP": {"SKIN": str(skin)}})
+        s.start()
+        s.wait_lcd("   0   ", skin=skin)
+        check(e2e.which_face(s.glyphs, s.face_shot()) == skin, "skin %d shows" % skin)
+
+        def press(name):
+            (x, y), _ = HOT_POINTS[name]
+            s.click_face(x, y)
+
+        def active(name):
+            return skin in HOT_POINTS[name][1]
+
+        sel = [n for n in ("select", "select4") if active(n)][0]
+        start = [n for n in ("start", "start4") if active(n)][0]
+        for name in ("select", "select4", "start", "start4"):
+            if not active(name):
+                press(name)
+                s.hold_lcd("   0   ", skin=skin)
+                check(s.lcd(skin).marker == 0, "skin %d: inactive %s pressed" % (skin, name))
+        press(sel)
+        s.wait_lcd(1, skin=skin, field="marker")
+        press(sel)
+        press(sel)
+        s.wait_lcd(0, skin=skin, field="marker")
+        s.wait_lcd("   0   ", skin=skin)
+        press(start)
+        s.wait_lcd("   0 10", skin=skin)
+        for name in ("B", "A"):
+            if not active(name):
+                press(name)
+                s.hold_lcd("   0 10", skin=skin)
+        count = 0
+        for name in ("B", "A", "B34", "A34"):
+            if active(name):
+                press(name)
+                count += 1
+                s.wait_lcd(lambda t: t.startswith("%4d" % count), skin=skin)
+        s.app.kill()
+        s.app.wait()
+
+
+def ten_clicks(s):
+    s.start()
+    s.key("s")
+    s.wait_lcd("   0 10")
+    s.key("b")
+    s.wait_lcd(lambda t: t.startswith("   1 "))
+    # Fast enough that pairs become double clicks: each one still counts.
+    s.click_area("A", repeat=10, delay=45)
+    s.wait_lcd(lambda t: t.startswith("  11 "))
+    time.sleep(0.3)
+    check(s.lcd().text.startswith("  11 "), "ten clicks add ten: %r" % s.lcd().text)
+
+
+def clock_shows_time(s):
+    s.start()
+    s.wait_lcd("   0   ")
+    s.key("a")
+    r = wait_clock(s, 0)
+    check(r.marker == 1, "the marker points at TIME")
+    check(":" in r.text, "the colon is lit")
+    # It keeps going: a few seconds later it still shows the time.
+    time.sleep(2.2)
+    wait_clock(s, 0)
+
+
+SCENARIOS = {f.__name__: f for f in [
+    first_start_then_exit, shooting_run, held_key_counts_once, best_survives_kill, startup_error,
+    menu_commands, compact_view_clamp, shape_and_hole, drag_moves_window, hot_areas, ten_clicks,
+    clock_shows_time,
+]}
+
+
+def main(argv):
+    if len(argv) < 3 or argv[2] not in SCENARIOS:
+        print("usage: %s BUILD_DIR {%s} [--keep]" % (argv[0], ",".join(SCENARIOS)), file=sys.stderr)
+        return 2
+    for tool in ("Xvfb",):
+        if not shutil.which(tool):
+            print("SKIP: %s is not installed" % tool)
+            return e2e.SKIP
+    for tool in ("openbox", "xdotool", "xwininfo", "xprop", "xwd", "xset"):
+        if not shutil.which(tool):
+            print("missing tool: %s (scripts/ensure-deps.sh installs it)" % tool, file=sys.stderr)
+            return 1
+    keep = "--keep" in argv
+    started = time.monotonic()
+    with e2e.Session(argv[1], keep=keep) as s:
+        try:
+            SCENARIOS[argv[2]](s)
+        except Failure as e:
+            print("FAIL %s: %s" % (argv[2], e), file=sys.stderr)
+            if keep:
+                print("kept: %s" % s.tmp, file=sys.stderr)
+            return 1
+    print("ok %s (%.1f s)" % (argv[2], time.monotonic() - started))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,663 @@
+"""Drives the built program on a private X server and reads what it shows.
+
+Everything here talks to the program the way a player does: XTest key and
+mouse events through xdotool, the window as the X server sees it (xwininfo,
+xprop), the LCD read back from a screenshot by matching each place against
+the very pictures the program paints (rendered by tools/tapwick-glyphs), and
+the settings file on disk.
+"""
+
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+SKIP = 77  # CTest SKIP_RETURN_CODE
+
+TITLE = "Tapwick Advanced 2"
+ERROR_TITLE = "Tapwick Advanced\u30002"
+SCREEN_W, SCREEN_H = 1024, 768
+FACE_W, FACE_H = 430, 263
+FACE_OFFSET = (3, 22)  # face top-left inside the stored outer box
+
+# LCD places in face pixels.
+LARGE = {"s1000": (235, 61), "s0100": (257, 61), "s0010": (288, 61), "s0001": (310, 61)}
+DOT = (278, 61)
+SMALL = {"t10": (332, 69), "t01": (348, 69)}
+LABEL = (223, 49)
+LABELS = ["", "STNG", "TIME", "STOP", "SLOT", "TYPE", "CNTD"]
+MARKER_Y = 95
+LCD_BOX = (220, 48, 150, 52)  # holds every place above
+
+
+def marker_x(n):
+    return 238 + 19 * n
+
+
+# Hot areas in face pixels (x, y, w, h).
+AREAS = {
+    "select": (63, 177, 48, 19),
+    "start": (140, 176, 48, 19),
+    "select4": (70, 174, 24, 24),
+    "start4": (147, 174, 24, 24),
+    "B": (239, 161, 49, 49),
+    "A": (315, 160, 49, 49),
+    "B34": (251, 174, 25, 25),
+    "A34": (328, 174, 25, 25),
+}
+
+
+class Failure(AssertionError):
+    pass
+
+
+def check(cond, message):
+    if not cond:
+        raise Failure(message)
+
+
+def poll(fn, timeout=5.0, interval=0.05, what="condition"):
+    """Calls fn until it returns a true value; returns that value."""
+    end = time.monotonic() + timeout
+    last = None
+    while True:
+        last = fn()
+        if last:
+            return last
+        if time.monotonic() > end:
+            raise Failure("timed out after %.1f s waiting for %s" % (timeout, what))
+        time.sleep(interval)
+
+
+# --------------------------------------------------------------------------
+# Pictures
+
+
+def read_png(path):
+    """Decodes an 8-bit RGBA, non-interlaced PNG into (w, h, bytes)."""
+    data = open(path, "rb").read()
+    check(data[:8] == b"\x89PNG\r\n\x1a\n", "%s is not a PNG file" % path)
+    pos = 8
+    idat = b""
+    w = h = 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            w, h, depth, ctype, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            check(depth == 8 and ctype == 6 and interlace == 0, "%s: only 8-bit RGBA PNG is read" % path)
+        elif kind == b"IDAT":
+            idat += body
+        elif kind == b"IEND":
+            break
+    raw = zlib.decompress(idat)
+    stride = w * 4
+    out = bytearray(h * stride)
+    prev = bytearray(stride)
+    for y in range(h):
+        ftype = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        if ftype == 1:
+            for i in range(4, stride):
+                line[i] = (line[i] + line[i - 4]) & 255
+        elif ftype == 2:
+            for i in range(stride):
+                line[i] = (line[i] + prev[i]) & 255
+        elif ftype == 3:
+            for i in range(stride):
+                left = line[i - 4] if i >= 4 else 0
+                line[i] = (line[i] + ((left + prev[i]) >> 1)) & 255
+        elif ftype == 4:
+            for i in range(stride):
+                a = line[i - 4] if i >= 4 else 0
+                b = prev[i]
+                c = prev[i - 4] if i >= 4 else 0
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[i] = (line[i] + pred) & 255
+        out[y * stride:(y + 1) * stride] = line
+        prev = line
+    return w, h, bytes(out)
+
+
+class Image:
+    """An RGB picture; pixels as a flat bytes of r, g, b."""
+
+    def __init__(self, w, h, rgb, ox=0, oy=0):
+        self.w, self.h, self.rgb = w, h, rgb
+        self.ox, self.oy = ox, oy  # where this picture's top-left lies
+
+    def crop(self, x, y, w, h):
+        x, y = x - self.ox, y - self.oy
+        check(0 <= x and x + w <= self.w and 0 <= y and y + h <= self.h, "crop outside the picture")
+        rows = []
+        for yy in range(y, y + h):
+            i = (yy * self.w + x) * 3
+            rows.append(self.rgb[i:i + w * 3])
+        return Image(w, h, b"".join(rows))
+
+    def pixel(self, x, y):
+        i = ((y - self.oy) * self.w + x - self.ox) * 3
+        return tuple(self.rgb[i:i + 3])
+
+
+class Glyphs:
+    """The program's own pictures, as it renders them at scale 1."""
+
+    def __init__(self, tool, workdir):
+        out = os.path.join(workdir, "glyphs")
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        subprocess.run([tool, out], check=True, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.pics = {}
+        for name in os.listdir(out):
+            if name.endswith(".png"):
+                self.pics[name[:-4]] = read_png(os.path.join(out, name))
+        self._composed = {}
+
+    def face(self, skin):
+        w, h, rgba = self.pics["skin-%d" % skin]
+        return w, h, rgba
+
+    def composed(self, skin, name, x, y):
+        """The face of `skin` with picture `name` (None: nothing) painted at (x, y)."""
+        key = (skin, name, x, y)
+        if key in self._composed:
+            return self._composed[key]
+        fw, _, face = self.face(skin)
+        if name is None:
+            raise KeyError(name)
+        gw, gh, g = self.pics[name]
+        out = bytearray()
+        for yy in range(gh):
+            for xx in range(gw):
+                fi = ((y + yy) * fw + x + xx) * 4
+                gi = (yy * gw + xx) * 4
+                a = g[gi + 3]
+                for c in range(3):
+                    out.append((g[gi + c] * a + face[fi + c] * (255 - a) + 127) // 255)
+        self._composed[key] = bytes(out)
+        return self._composed[key]
+
+    def plain(self, skin, x, y, w, h):
+        key = (skin, None, x, y, w, h)
+        if key not in self._composed:
+            fw, _, face = self.face(skin)
+            out = bytearray()
+            for yy in range(h):
+                i = ((y + yy) * fw + x) * 4
+                row = face[i:i + w * 4]
+                out += bytes(b for k, b in enumerate(row) if k % 4 != 3)
+            self._composed[key] = bytes(out)
+        return self._composed[key]
+
+
+def distance(a, b):
+    """Mean absolute difference per channel of two equal-size RGB strings."""
+    return sum(abs(p - q) for p, q in zip(a, b)) / max(1, len(a))
+
+
+# The largest mean difference per channel still taken as a match: the
+# program and the tool render identically, so only compositing rounding
+# separates a correct match from the screen.
+MATCH_LIMIT = 6.0
+
+
+class LcdReading:
+    def __init__(self, text, label, marker, worst):
+        self.text, self.label, self.marker, self.worst = text, label, marker, worst
+
+    def __repr__(self):
+        return "LcdReading(text=%r, label=%r, marker=%r)" % (self.text, self.label, self.marker)
+
+
+def best_match(glyphs, skin, shot, x, y, w, h, candidates):
+    """Names the candidate (a picture name, or None for nothing painted) that
+    the screen region looks most like; '?' when none is close."""
+    region = shot.crop(x, y, w, h).rgb
+    best, best_d = "?", 1e9
+    for name, cw, ch in candidates:
+        if name is None:
+            ref = glyphs.plain(skin, x, y, w, h)
+        else:
+            if (cw, ch) != (w, h):
+                continue
+            ref = glyphs.composed(skin, name, x, y)
+        d = distance(region, ref)
+        if d < best_d:
+            best, best_d = name, d
+    if best_d > MATCH_LIMIT:
+        return "?", best_d
+    return best, best_d
+
+
+def read_lcd(glyphs, shot, skin, compact=False):
+    """Reads the LCD from a face-sized screenshot, in the form of the core's
+    Lcd::text(): four large places (':' after the second while the colon is
+    lit), a blank, two small places."""
+    background = 3 if compact else skin
+    worst = 0.0
+
+    def place(x, y, w, h, prefix, indices, to_char):
+        nonlocal worst
+        cands = [(None, w, h)] + [("%s-%d" % (prefix, i), w, h) for i in indices]
+        name, d = best_match(glyphs, background, shot, x, y, w, h, cands)
+        worst = max(worst, d)
+        if name == "?":
+            return "?"
+        if name is None:
+            return " "
+        return to_char(int(name.split("-")[1]))
+
+    def large(i):
+        return str(i) if i <= 9 else " "
+
+    def small(i):
+        return str(i) if i <= 9 else {12: "\u30b3", 13: "\u30ed"}.get(i, " ")
+
+    figs = {}
+    for slot, (x, y) in LARGE.items():
+        figs[slot] = place(x, y, 19, 32, "a", list(range(10)) + [11], large)
+    colon = place(DOT[0], DOT[1], 8, 32, "a", [10], lambda i: ":")
+    for slot, (x, y) in SMALL.items():
+        figs[slot] = place(x, y, 15, 24, "b", list(range(10)) + [11, 12, 13], small)
+    text = (figs["s1000"] + figs["s0100"] + (":" if colon == ":" else "") + figs["s0010"] + figs["s0001"]
+            + " " + figs["t10"] + figs["t01"])
+    if colon == "?":
+        text += "?"
+    # The label: c-0 is 8 rows high, the others 10.
+    label = "?"
+    cands = [(None, 25, 10)] + [("c-%d" % i, 25, 10) for i in range(1, 7)]
+    name, d = best_match(glyphs, background, shot, LABEL[0], LABEL[1], 25, 10, cands)
+    if name is None:
+        label = ""
+    elif name != "?":
+        label = LABELS[int(name.split("-")[1])]
+    worst = max(worst, d)
+    marker = -1
+    for n in range(5):
+        name, d = best_match(glyphs, background, shot, marker_x(n), MARKER_Y, 9, 3,
+                             [(None, 9, 3), ("b-10", 9, 3)])
+        if name == "b-10":
+            marker = n
+    return LcdReading(text, label, marker, worst)
+
+
+def which_face(glyphs, shot):
+    """The skin whose face the screenshot shows, compared above and below the
+    LCD (some faces share whole corners, so look at most of the body)."""
+    regions = [(20, 20, 390, 26), (20, 105, 390, 135)]
+    best, best_d = None, 1e9
+    for skin in range(5):
+        d = max(distance(shot.crop(*r).rgb, glyphs.plain(skin, *r)) for r in regions)
+        if d < best_d:
+            best, best_d = skin, d
+    return best if best_d <= MATCH_LIMIT else None
+
+
+# --------------------------------------------------------------------------
+# The X server and the program
+
+
+def read_ini(path):
+    """The settings file as {section: {key: text}} (raw text, no unquoting)."""
+    out = {}
+    section = None
+    if not os.path.exists(path):
+        return out
+    for line in open(path, encoding="utf-8"):
+        line = line.rstrip("\r\n")
+        m = re.match(r"^\[(.*)\]$", line)
+        if m:
+            section = out.setdefault(m.group(1), {})
+        elif "=" in line and section is not None:
+            k, v = line.split("=", 1)
+            section[k] = v
+    return out
+
+
+def write_ini(path, sections):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        for name, keys in sections.items():
+            f.write("[%s]\n" % name)
+            for k, v in keys.items():
+                f.write("%s=%s\n" % (k, v))
+            f.write("\n")
+
+
+class Session:
+    """A private Xvfb with openbox, a scratch home and the built program."""
+
+    def __init__(self, build_dir, keep=False):
+        self.build = os.path.abspath(build_dir)
+        self.program = os.path.join(self.build, "tapwick")
+        self.tmp = tempfile.mkdtemp(prefix="tapwick-e2e-")
+        self.keep = keep
+        self.procs = []
+        self.app = None
+        self.log = open(os.path.join(self.tmp, "session.log"), "w")
+
+    # -- lifecycle --
+    def __enter__(self):
+        try:
+            self._start_x()
+            self.glyphs = Glyphs(os.path.join(self.build, "tapwick-glyphs"), self.tmp)
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def _start_x(self):
+        r, w = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H),
+                                 "-nolisten", "tcp", "-noreset"],
+                                pass_fds=(w,), stdout=self.log, stderr=self.log)
+        os.close(w)
+        self.procs.append(xvfb)
+        number = b""
+        end = time.monotonic() + 10
+        while not number.endswith(b"\n"):
+            if time.monotonic() > end or xvfb.poll() is not None:
+                raise Failure("Xvfb did not start (see %s)" % self.log.name)
+            chunk = os.read(r, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(r)
+        self.display = ":" + number.decode().strip()
+        home = os.path.join(self.tmp, "home")
+        run = os.path.join(self.tmp, "run")
+        os.makedirs(home)
+        os.makedirs(run, mode=0o700)
+        self.config = os.path.join(self.tmp, "config")
+        os.makedirs(self.config)
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": home,
+            "DISPLAY": self.display,
+            "XDG_CONFIG_HOME": self.config,
+            "XDG_RUNTIME_DIR": run,
+            "LANG": "C.UTF-8",
+            "TZ": os.environ.get("TZ", ""),
+        }
+        if not self.env["TZ"]:
+            del self.env["TZ"]
+        wm = subprocess.Popen(["openbox"], env=self.env, stdout=self.log, stderr=self.log)
+        self.procs.append(wm)
+        poll(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
+             timeout=10, what="openbox")
+        self.x("xset", "r", "on")
+
+    def close(self):
+        if self.app and self.app.poll() is None:
+            self.app.kill()
+            self.app.wait()
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(3)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+        self.log.close()
+        if not self.keep:
+            shutil.rmtree(self.tmp, ignore_errors=True)
+
+    # -- X helpers --
+    def x(self, *args, check_rc=False):
+        t0 = time.monotonic()
+        res = subprocess.run(list(args), env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        if os.environ.get("E2E_TRACE") and time.monotonic() - t0 > 0.5:
+            print("slow (%.1f s): %s" % (time.monotonic() - t0, " ".join(args)), file=sys.stderr)
+        if check_rc and res.returncode != 0:
+            raise Failure("%s failed: %s" % (" ".join(args), res.stderr.strip()))
+        return res.stdout
+
+    def xdotool(self, *args):
+        return self.x("xdotool", *[str(a) for a in args], check_rc=True)
+
+    def key(self, *names, delay=20):
+        self.xdotool("key", "--delay", delay, *names)
+
+    def keydown(self, name):
+        self.xdotool("keydown", name)
+
+    def keyup(self, name):
+        self.xdotool("keyup", name)
+
+    def mouse_to(self, x, y):
+        # Not --sync: it waits for a motion that never comes when the pointer
+        # is already there.
+        self.xdotool("mousemove", x, y)
+        poll(lambda: re.match(r"x:(-?\d+) y:(-?\d+)", self.x("xdotool", "getmouselocation")).groups()
+             == (str(x), str(y)), timeout=3, interval=0.01, what="the pointer at %d,%d" % (x, y))
+
+    def click_screen(self, x, y, button=1, repeat=1, delay=60):
+        self.mouse_to(x, y)
+        self.xdotool("click", "--repeat", repeat, "--delay", delay, button)
+
+    def windows(self, name=TITLE):
+        out = self.x("xdotool", "search", "--name", "^%s$" % re.escape(name))
+        return [int(w) for w in out.split()]
+
+    def geometry(self, wid):
+        out = self.x("xwininfo", "-id", str(wid))
+        if not out:
+            return None
+        get = lambda k: int(re.search(r"%s:\s+(-?\d+)" % k, out).group(1))
+        return {
+            "x": get("Absolute upper-left X"), "y": get("Absolute upper-left Y"),
+            "w": get("Width"), "h": get("Height"),
+            "viewable": "IsViewable" in out,
+        }
+
+    def viewable_window(self, name=TITLE, size=(FACE_W, FACE_H)):
+        # The popup menu carries the program's title too; the device window
+        # is the one of the face's size.
+        for w in self.windows(name):
+            g = self.geometry(w)
+            if g and g["viewable"] and (size is None or (g["w"], g["h"]) == size):
+                return w
+        return None
+
+    def net_wm_state(self, wid):
+        return self.x("xprop", "-id", str(wid), "_NET_WM_STATE")
+
+    def shape_extents(self, wid):
+        out = self.x("xwininfo", "-shape", "-id", str(wid))
+        m = re.search(r"Window shape extents:\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)", out)
+        return tuple(int(v) for v in m.groups()) if m else None
+
+    def screenshot(self, x=0, y=0, w=SCREEN_W, h=SCREEN_H):
+        """The screen (or a part of it) as the X server holds it."""
+        raw = subprocess.run(["xwd", "-root", "-silent"], env=self.env, stdout=subprocess.PIPE, check=True).stdout
+        hd = struct.unpack(">25I", raw[:100])
+        header, width, height = hd[0], hd[4], hd[5]
+        byte_order, bpp, bpl, ncolors = hd[7], hd[11], hd[12], hd[19]
+        check(bpp in (24, 32) and hd[2] == 2, "unexpected screenshot format")
+        step = bpp // 8
+        off = header + ncolors * 12
+        x0, y0 = max(0, x), max(0, y)
+        x1, y1 = min(width, x + w), min(height, y + h)
+        check(x0 < x1 and y0 < y1, "screenshot area lies off the screen")
+        rows = []
+        for yy in range(y0, y1):
+            i = off + yy * bpl + x0 * step
+            row = raw[i:i + (x1 - x0) * step]
+            # Pixels are 0xRRGGBB, least significant byte first on this server.
+            if byte_order == 0:
+                b, g, r = row[0::step], row[1::step], row[2::step]
+            else:
+                r, g, b = row[step - 3::step], row[step - 2::step], row[step - 1::step]
+            rgb = bytearray(len(r) * 3)
+            rgb[0::3], rgb[1::3], rgb[2::3] = r, g, b
+            rows.append(bytes(rgb))
+        img = Image(x1 - x0, y1 - y0, b"".join(rows))
+        check((x0, y0, x1, y1) == (x, y, x + w, y + h), "the window lies partly off the screen")
+        return img
+
+    # -- the program --
+    @property
+    def ini_path(self):
+        return os.path.join(self.config, "TAPWICK", "TAPWICK.ini")
+
+    def ini(self):
+        return read_ini(self.ini_path)
+
+    def write_ini(self, sections):
+        write_ini(self.ini_path, sections)
+
+    def start(self, wait=True):
+        check(self.app is None or self.app.poll() is not None, "the program is already running")
+        self.app_log = open(os.path.join(self.tmp, "tapwick.log"), "a")
+        self.app = subprocess.Popen([self.program], env=self.env, stdout=self.app_log, stderr=self.app_log)
+        if wait:
+            self.wait_window()
+        return self.app
+
+    def wait_window(self, timeout=10):
+        wid = poll(lambda: self.app.poll() is None and self.viewable_window() or self._died(),
+                   timeout=timeout, what="the program's window")
+        self.focus(wid)
+        return wid
+
+    def _died(self):
+        if self.app.poll() is not None:
+            raise Failure("the program ended (status %s) before showing its window" % self.app.returncode)
+        return None
+
+    def window(self):
+        return poll(self.viewable_window, timeout=5, what="the program's window")
+
+    def focus(self, wid=None):
+        wid = wid or self.window()
+        self.x("xdotool", "windowactivate", "--sync", str(wid))
+        poll(lambda: self.x("xdotool", "getactivewindow").strip() == str(wid), timeout=3,
+             what="the window to have the focus")
+        return wid
+
+    def face_origin(self):
+        g = self.geometry(self.window())
+        check(g is not None, "window vanished")
+        return g["x"], g["y"]
+
+    def face_shot(self, x=0, y=0, w=FACE_W, h=FACE_H):
+        """A screenshot of the face, or of a part of it, in face pixels."""
+        fx, fy = self.face_origin()
+        img = self.screenshot(fx + x, fy + y, w, h)
+        img.ox, img.oy = x, y
+        return img
+
+    def lcd(self, skin=0, compact=False):
+        # Only the glass: in the compact view the rest may lie off the screen.
+        return read_lcd(self.glyphs, self.face_shot(*LCD_BOX), skin, compact)
+
+    def wait_lcd(self, expected, skin=0, compact=False, timeout=5, field="text"):
+        """Polls until the LCD's field (text, label, marker) equals expected,
+        or, when expected is callable, until it returns true for the reading."""
+        seen = []
+
+        def probe():
+            r = self.lcd(skin, compact)
+            value = getattr(r, field)
+            seen.append(value)
+            return r if (expected(value) if callable(expected) else value == expected) else None
+
+        try:
+            return poll(probe, timeout=timeout, interval=0.03, what="LCD %s" % field)
+        except Failure:
+            if callable(expected):
+                expected = getattr(expected, "__doc__", None) or "the expected reading"
+            uniq = []
+            for s in seen:
+                if not uniq or uniq[-1] != s:
+                    uniq.append(s)
+            raise Failure("LCD %s never became %r; it showed %r" % (field, expected, uniq[-8:]))
+
+    def hold_lcd(self, expected, seconds=0.4, skin=0, compact=False, field="text"):
+        """Checks the LCD keeps showing `expected` for a while (no reaction)."""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            value = getattr(self.lcd(skin, compact), field)
+            check(value == expected, "LCD %s changed to %r; expected it to stay %r" % (field, value, expected))
+            time.sleep(0.05)
+
+    def click_face(self, fx, fy, button=1, repeat=1, delay=60):
+        ox, oy = self.face_origin()
+        self.click_screen(ox + fx, oy + fy, button, repeat, delay)
+
+    def click_area(self, name, **kw):
+        x, y, w, h = AREAS[name]
+        self.click_face(x + w // 2, y + h // 2, **kw)
+
+    def wait_exit(self, timeout=5):
+        poll(lambda: self.app.poll() is not None, timeout=timeout, what="the program to end")
+        return self.app.returncode
+
+    def kill9(self):
+        self.app.send_signal(signal.SIGKILL)
+        self.app.wait()
+
+    # -- the popup menu --
+    def menu_windows(self):
+        """The program's popup windows on the screen now (override-redirect
+        top-level windows of its class; xdotool search does not list them)."""
+        out = []
+        for line in self.x("xwininfo", "-root", "-children").splitlines():
+            m = re.match(r'\s*(0x[0-9a-f]+) .*\("tapwick" "tapwick"\)', line)
+            if m:
+                info = self.x("xwininfo", "-id", m.group(1))
+                if "IsViewable" in info and "Override Redirect State: yes" in info:
+                    out.append(int(m.group(1), 16))
+        return out
+
+    # Plain spots of the face (no hot area): the first two lie inside both
+    # outlines, the others in the normal one only.
+    MENU_SPOTS = [(365, 100), (225, 100), (150, 40), (40, 230), (400, 30)]
+
+    def open_menu(self):
+        """Right-clicks a plain spot of the face that is on the screen and
+        waits for the popup."""
+        ox, oy = self.face_origin()
+        spot = next((x, y) for x, y in self.MENU_SPOTS
+                    if 0 <= ox + x < SCREEN_W and 0 <= oy + y < SCREEN_H)
+        before = set(self.menu_windows())
+        self.click_face(spot[0], spot[1], button=3)
+        return poll(lambda: [w for w in self.menu_windows() if w not in before], timeout=3,
+                    what="the popup menu")
+
+    def choose(self, top, sub=None):
+        """Chooses a menu command by keyboard: the top-level entry `top`
+        (1 = the first enabled entry) and, for a submenu, its entry `sub`."""
+        self.open_menu()
+        self.key(*(["Down"] * top), delay=15)
+        if sub is not None:
+            # Opening a submenu by key makes its first entry current.
+            self.key("Right", *(["Down"] * (sub - 1)), delay=15)
+        self.key("Return")
+        poll(lambda: not self.menu_windows(), timeout=3, what="the menu to close")
+
+
+# Where each command sits in the popup, for Session.choose(): disabled
+# entries and separators are passed over by the arrow keys.
+MENU = {
+    "VIEW_MAX": (1, 1), "VIEW_COMPACT": (1, 2), "VIEW_MIN": (1, 3),
+    "TOP_VIEW": (2, None),
+    "CLOCK_24": (3, 1), "CLOCK_12": (3, 2), "CLOCK_24_ABOUT": (3, 3), "CLOCK_12_ABOUT": (3, 4),
+    "SKIN0": (4, 1), "SKIN1": (4, 2), "SKIN2": (4, 3), "SKIN3": (4, 4), "SKIN4": (4, 5),
+    "Quit": (5, None),
+}
