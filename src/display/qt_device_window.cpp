@@ -162,8 +162,14 @@ void DeviceWindow::paintEvent(QPaintEvent*)
     ensurePictureScale();
     QPainter painter(this);
     const Lcd& lcd = m_device.lcd();
+    // The normal face covers the compact one wholly; don't paint (or render)
+    // what cannot be seen.
+    const bool compactHidden = paints(lcd[Slot::Paneru]);
     for (int i = 0; i < kSlotCount; ++i) {
-        const SlotState& s = lcd[static_cast<Slot>(i)];
+        const Slot slot = static_cast<Slot>(i);
+        const SlotState& s = lcd[slot];
+        if (slot == Slot::Compact && compactHidden)
+            continue;
         if (paints(s))
             painter.drawPixmap(QPoint(s.left, s.top), m_pictures.pixmap(s.picture));
     }

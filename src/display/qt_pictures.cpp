@@ -18,7 +18,27 @@ namespace tw {
 
 namespace {
 constexpr GlyphSet kSets[] = {GlyphSet::a, GlyphSet::b, GlyphSet::c, GlyphSet::skin};
+
+QPixmap render(QSvgRenderer& renderer, Size size, qreal dpr)
+{
+    QImage image(static_cast<int>(std::ceil(size.w * dpr)), static_cast<int>(std::ceil(size.h * dpr)),
+                 QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        renderer.render(&painter, QRectF(0, 0, image.width(), image.height()));
+    }
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(dpr);
+    return pixmap;
 }
+}  // namespace
+
+Pictures::Pictures(QString root) : m_root(std::move(root)) {}
+
+Pictures::~Pictures() = default;
 
 QString Pictures::path(Picture p) const
 {
@@ -38,6 +58,7 @@ std::optional<QString> Pictures::load(qreal dpr)
     (void)registered;
 
     std::array<std::vector<QPixmap>, 5> sets;
+    std::vector<std::unique_ptr<QSvgRenderer>> faceArt;
     for (GlyphSet set : kSets) {
         auto& pixmaps = sets[static_cast<int>(set)];
         for (int i = 0; i < setCount(set); ++i) {
@@ -45,32 +66,36 @@ std::optional<QString> Pictures::load(qreal dpr)
             const QString file = path(p);
             if (!QFile::exists(file))
                 return QStringLiteral("missing asset %1").arg(file);
-            QSvgRenderer renderer(file);
-            if (!renderer.isValid())
+            auto renderer = std::make_unique<QSvgRenderer>(file);
+            if (!renderer->isValid())
                 return QStringLiteral("asset %1 is not a valid SVG picture").arg(file);
-            const Size size = pictureSize(p);
-            QImage image(static_cast<int>(std::ceil(size.w * dpr)),
-                         static_cast<int>(std::ceil(size.h * dpr)),
-                         QImage::Format_ARGB32_Premultiplied);
-            if (image.isNull())
-                return QStringLiteral("asset %1 cannot be rendered").arg(file);
-            image.fill(Qt::transparent);
-            {
-                QPainter painter(&image);
-                renderer.render(&painter, QRectF(0, 0, image.width(), image.height()));
+            if (set == GlyphSet::skin) {
+                faceArt.push_back(std::move(renderer));
+                continue;
             }
-            QPixmap pixmap = QPixmap::fromImage(image);
-            pixmap.setDevicePixelRatio(dpr);
+            QPixmap pixmap = render(*renderer, pictureSize(p), dpr);
+            if (pixmap.isNull())
+                return QStringLiteral("asset %1 cannot be rendered").arg(file);
             pixmaps.push_back(std::move(pixmap));
         }
     }
     m_sets = std::move(sets);
+    m_faceArt = std::move(faceArt);
+    m_faces.assign(m_faceArt.size(), QPixmap());
     m_dpr = dpr;
     return std::nullopt;
 }
 
 const QPixmap& Pictures::pixmap(Picture p) const
 {
+    if (p.set == GlyphSet::skin) {
+        if (p.index < 0 || static_cast<size_t>(p.index) >= m_faces.size())
+            return m_none;
+        QPixmap& face = m_faces[p.index];
+        if (face.isNull())
+            face = render(*m_faceArt[p.index], pictureSize(p), m_dpr);
+        return face;
+    }
     const auto& set = m_sets[static_cast<int>(p.set)];
     if (p.index < 0 || static_cast<size_t>(p.index) >= set.size())
         return m_none;
