@@ -124,6 +124,9 @@ def held_key_counts_once(s):
     s.keydown("v")
     time.sleep(0.8)
     s.keyup("v")
+    time.sleep(0.3)
+    t = s.lcd().text
+    check(t.startswith("   2 "), "the other button held 0.8 s made the score %r, not 2" % t[:4].strip())
     s.key("b", "v", "b", delay=40)
     s.wait_lcd(lambda t: t.startswith("   5 "))
     wait_run_end(s, 5)

@@ -1,0 +1,520 @@
+// tapwick-bench: measures the figures the program is held to and prints one
+// line per figure with its target. Run by hand; it is no test.
+//
+// The core is driven directly in virtual time. Everything else runs the built
+// program (next to this binary) on $DISPLAY, or on a private Xvfb when there
+// is none, with a scratch settings folder, and talks to it through XTest.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+// The core first: Xlib's macros (None, Bool) would break its headers.
+#include "app/device.h"
+#include "input/dispatcher.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point t)
+{
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+void sleepMs(double ms)
+{
+    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(ms * 1000)));
+}
+
+void report(const char* what, const std::string& value, const char* target, bool ok)
+{
+    std::printf("%s: %s (target %s) %s\n", what, value.c_str(), target, ok ? "OK" : "MISSED");
+    std::fflush(stdout);
+}
+
+std::string fmt(const char* f, double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, f, v);
+    return buf;
+}
+
+// --- the core in virtual time -------------------------------------------------
+
+struct NullStore : tw::SettingsStore {
+    std::optional<std::string> GetSetting(const std::string&, const std::string&) override { return std::nullopt; }
+    void SaveSetting(const std::string&, const std::string&, const std::string&) override {}
+    void flush() override {}
+};
+struct FixedClock : tw::LocalClock {
+    tw::TimeOfDay now() override { return {12, 0, 0, 1000}; }
+};
+struct FixedRandom : tw::RandomSource {
+    void reseed() override {}
+    double next() override { return 0.5; }
+};
+struct StillWindow : tw::WindowHost {
+    tw::Point position() override { return pos; }
+    void move(tw::Point p) override { pos = p; }
+    std::vector<tw::Rect> screens() override { return {{0, 0, 1024, 768}}; }
+    void setShape(tw::View) override {}
+    void setTopMost(bool) override {}
+    void minimize() override {}
+    tw::Point pos{0, 0};
+};
+
+void benchCore()
+{
+    NullStore store;
+    FixedClock clock;
+    FixedRandom random;
+    StillWindow window;
+    tw::Device device(tw::Services{&store, &clock, &random, &window});
+    int64_t now = 0;
+    device.Form_Load(now);
+    long hits = 0;
+    const auto start = Clock::now();
+    // Runs of 10 000 hits spread over the ten seconds, until a second of
+    // real time has gone by.
+    while (secondsSince(start) < 1.0) {
+        device.keyDown(tw::Key::START, ++now);
+        device.keyUp(tw::Key::START, now);
+        for (int i = 0; i < 10000; ++i) {
+            const int16_t key = (i & 1) ? tw::Key::A : tw::Key::B;
+            device.keyDown(key, now);
+            device.keyUp(key, now);
+            now += (i % 10 == 0) ? 1 : 0;
+        }
+        hits += 10000;
+        now += 11000;
+        device.advance(now);
+        if (device.form().ShotState != 0) {
+            std::fprintf(stderr, "core run did not end\n");
+            return;
+        }
+    }
+    const double rate = static_cast<double>(hits) / secondsSince(start);
+    report("core hits/s", fmt("%.1f M", rate / 1e6), ">= 5 M", rate >= 5e6);
+}
+
+// --- the program on an X server ---------------------------------------------
+
+std::string programPath()
+{
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0)
+        return "tapwick";
+    buf[n] = 0;
+    std::string dir(buf);
+    return dir.substr(0, dir.rfind('/')) + "/tapwick";
+}
+
+class XServer {
+public:
+    ~XServer()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+        if (m_xvfb > 0) {
+            kill(m_xvfb, SIGTERM);
+            waitpid(m_xvfb, nullptr, 0);
+        }
+    }
+
+    bool open()
+    {
+        const char* env = std::getenv("DISPLAY");
+        if (env && *env) {
+            m_name = env;
+        } else {
+            int fds[2];
+            if (pipe(fds) != 0)
+                return false;
+            m_xvfb = fork();
+            if (m_xvfb == 0) {
+                close(fds[0]);
+                const std::string fd = std::to_string(fds[1]);
+                const int devnull = ::open("/dev/null", O_WRONLY);
+                dup2(devnull, 2);
+                execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                       static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            close(fds[1]);
+            std::string number;
+            char c;
+            while (read(fds[0], &c, 1) == 1 && c != '\n')
+                number += c;
+            close(fds[0]);
+            if (number.empty())
+                return false;
+            m_name = ":" + number;
+            std::printf("(own Xvfb on %s)\n", m_name.c_str());
+        }
+        m_display = XOpenDisplay(m_name.c_str());
+        return m_display != nullptr;
+    }
+
+    Display* dpy() const { return m_display; }
+    const std::string& name() const { return m_name; }
+
+private:
+    std::string m_name;
+    pid_t m_xvfb = -1;
+    Display* m_display = nullptr;
+};
+
+struct Program {
+    pid_t pid = -1;
+    std::string config;
+};
+
+std::string makeConfig(const std::string& ini)
+{
+    char tmpl[] = "/tmp/tapwick-bench-XXXXXX";
+    const char* dir = mkdtemp(tmpl);
+    if (!dir)
+        return "/tmp";
+    const std::string base(dir);
+    mkdir((base + "/TAPWICK").c_str(), 0700);
+    std::ofstream(base + "/TAPWICK/TAPWICK.ini") << ini;
+    return base;
+}
+
+Program launch(const XServer& x, const std::string& ini)
+{
+    Program p;
+    p.config = makeConfig(ini);
+    const std::string path = programPath();
+    p.pid = fork();
+    if (p.pid == 0) {
+        setenv("DISPLAY", x.name().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", p.config.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", p.config.c_str(), 1);
+        const int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return p;
+}
+
+// Ends the program; returns its peak resident size in kB.
+long finish(Program& p)
+{
+    if (p.pid <= 0)
+        return 0;
+    kill(p.pid, SIGTERM);
+    int status = 0;
+    rusage usage{};
+    wait4(p.pid, &status, 0, &usage);
+    p.pid = -1;
+    std::string cmd = "rm -rf '" + p.config + "'";
+    if (std::system(cmd.c_str()) != 0) {
+    }
+    return usage.ru_maxrss;
+}
+
+std::map<std::string, std::string> readIni(const std::string& config)
+{
+    std::map<std::string, std::string> out;
+    std::ifstream in(config + "/TAPWICK/TAPWICK.ini");
+    std::string line, section;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.front() == '[')
+            section = line.substr(1, line.find(']') - 1);
+        else if (auto eq = line.find('='); eq != std::string::npos)
+            out[section + "/" + line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return out;
+}
+
+// The device window: viewable, named as the program, face-sized.
+Window findWindow(Display* d, Window w)
+{
+    XWindowAttributes a;
+    if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable && a.width == 430 && a.height == 263) {
+        char* name = nullptr;
+        if (XFetchName(d, w, &name) && name) {
+            const bool match = std::strcmp(name, "Tapwick Advanced 2") == 0;
+            XFree(name);
+            if (match)
+                return w;
+        }
+    }
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &n))
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < n && !found; ++i)
+        found = findWindow(d, children[i]);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// Error handler: windows come and go while we look.
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+Window waitWindow(Display* d, double timeoutS)
+{
+    const auto start = Clock::now();
+    while (secondsSince(start) < timeoutS) {
+        XSync(d, False);
+        if (Window w = findWindow(d, DefaultRootWindow(d)))
+            return w;
+        sleepMs(1);
+    }
+    return 0;
+}
+
+// The LCD glass of the window as raw pixels, or empty when not readable.
+std::vector<char> grabLcd(Display* d, Window w)
+{
+    XImage* img = XGetImage(d, w, 220, 48, 150, 52, AllPlanes, ZPixmap);
+    if (!img)
+        return {};
+    std::vector<char> out(img->data, img->data + img->bytes_per_line * img->height);
+    XDestroyImage(img);
+    return out;
+}
+
+bool painted(const std::vector<char>& px)
+{
+    return std::any_of(px.begin(), px.end(), [](char c) { return c != 0; });
+}
+
+void key(Display* d, KeySym sym, bool down)
+{
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), down, CurrentTime);
+}
+
+void tap(Display* d, KeySym sym)
+{
+    key(d, sym, true);
+    key(d, sym, false);
+    XFlush(d);
+}
+
+Window ready(Display* d, Program& p)
+{
+    const Window w = waitWindow(d, 10);
+    if (!w)
+        return 0;
+    const auto start = Clock::now();
+    while (!painted(grabLcd(d, w)) && secondsSince(start) < 5)
+        sleepMs(2);
+    XSetInputFocus(d, w, RevertToParent, CurrentTime);
+    XSync(d, False);
+    sleepMs(200);
+    (void)p;
+    return w;
+}
+
+double cpuSeconds(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = s.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream rest(s.substr(close + 2));
+    std::string field;
+    std::vector<std::string> f;
+    while (rest >> field)
+        f.push_back(field);
+    // Fields after the name start at "state" (3rd); utime and stime are the 14th and 15th.
+    const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+    return (std::stod(f.at(11)) + std::stod(f.at(12))) / ticks;
+}
+
+void benchCpu(XServer& x, const char* what, const char* ini, const std::vector<KeySym>& keys, double target)
+{
+    Display* d = x.dpy();
+    Program p = launch(x, ini);
+    const Window w = ready(d, p);
+    if (!w) {
+        report(what, "no window", "", false);
+        finish(p);
+        return;
+    }
+    for (KeySym k : keys) {
+        tap(d, k);
+        sleepMs(150);
+    }
+    sleepMs(1000);
+    const double before = cpuSeconds(p.pid);
+    const auto start = Clock::now();
+    sleepMs(10000);
+    const double share = (cpuSeconds(p.pid) - before) / secondsSince(start) * 100;
+    char label[96], tgt[32];
+    std::snprintf(label, sizeof label, "CPU share, %s", what);
+    std::snprintf(tgt, sizeof tgt, "<= %.1f %%", target);
+    report(label, fmt("%.3f %%", share), tgt, share <= target);
+    finish(p);
+}
+
+void benchLatency(XServer& x)
+{
+    Display* d = x.dpy();
+    Program p = launch(x, "");
+    const Window w = ready(d, p);
+    if (!w) {
+        report("key to LCD", "no window", "", false);
+        finish(p);
+        return;
+    }
+    std::vector<double> ms;
+    for (int i = 0; i < 30; ++i) {
+        const std::vector<char> before = grabLcd(d, w);
+        const auto start = Clock::now();
+        tap(d, XK_a);  // SELECT: the next mode always changes the glass
+        double took = -1;
+        while (secondsSince(start) < 1) {
+            if (grabLcd(d, w) != before) {
+                took = secondsSince(start) * 1000;
+                break;
+            }
+        }
+        if (took >= 0)
+            ms.push_back(took);
+        sleepMs(120);
+    }
+    finish(p);
+    if (ms.empty()) {
+        report("key press to changed LCD", "no change seen", "median <= 16 ms", false);
+        return;
+    }
+    std::sort(ms.begin(), ms.end());
+    const double median = ms[ms.size() / 2];
+    report("key press to changed LCD, median of 30", fmt("%.1f ms", median), "<= 16 ms", median <= 16);
+}
+
+void benchLostHits(XServer& x)
+{
+    Display* d = x.dpy();
+    Program p = launch(x, "");
+    const Window w = ready(d, p);
+    if (!w) {
+        report("hits lost", "no window", "", false);
+        finish(p);
+        return;
+    }
+    tap(d, XK_s);
+    sleepMs(200);
+    const int presses = 5000;
+    const auto start = Clock::now();
+    for (int i = 0; i < presses; ++i) {
+        const KeySym k = (i & 1) ? XK_v : XK_b;
+        key(d, k, true);
+        key(d, k, false);
+        XFlush(d);
+        // One press a millisecond, on a fixed schedule.
+        const auto due = start + std::chrono::microseconds(1000L * (i + 1));
+        std::this_thread::sleep_until(due);
+    }
+    XSync(d, False);
+    const double sent = secondsSince(start);
+    // The run ends ten seconds after its first hit and stores the new best.
+    std::string best;
+    const auto wait = Clock::now();
+    while (secondsSince(wait) < 12 && best.empty()) {
+        sleepMs(100);
+        best = readIni(p.config)["MAX/SEC010"];
+    }
+    finish(p);
+    const long counted = best.empty() ? 0 : std::strtol(best.c_str(), nullptr, 16);
+    const long lost = presses - counted;
+    char value[96];
+    std::snprintf(value, sizeof value, "%ld of %d (stored SEC010=%s, sent in %.2f s)", lost, presses,
+                  best.empty() ? "none" : best.c_str(), sent);
+    report("hits lost at 1000 presses/s for 5 s", value, "0", lost == 0);
+}
+
+void benchStartup(XServer& x)
+{
+    Display* d = x.dpy();
+    std::vector<double> ms;
+    long peak = 0;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = Clock::now();
+        Program p = launch(x, "");
+        double took = -1;
+        if (const Window w = waitWindow(d, 10)) {
+            while (secondsSince(start) < 10) {
+                if (painted(grabLcd(d, w))) {
+                    took = secondsSince(start) * 1000;
+                    break;
+                }
+                sleepMs(0.5);
+            }
+        }
+        if (took >= 0)
+            ms.push_back(took);
+        sleepMs(300);
+        peak = std::max(peak, finish(p));
+        sleepMs(200);
+    }
+    if (ms.empty()) {
+        report("start to first painted window", "never painted", "median of 5 <= 150 ms", false);
+    } else {
+        std::sort(ms.begin(), ms.end());
+        const double median = ms[ms.size() / 2];
+        report("start to first painted window, median of 5", fmt("%.0f ms", median), "<= 150 ms", median <= 150);
+    }
+    report("peak memory (max RSS)", fmt("%.1f MB", peak / 1024.0), "<= 45 MB", peak / 1024.0 <= 45);
+}
+
+}  // namespace
+
+int main()
+{
+    benchCore();
+
+    XServer x;
+    if (!x.open()) {
+        std::fprintf(stderr, "tapwick-bench: no X display and no Xvfb to start\n");
+        return 1;
+    }
+    XSetErrorHandler(ignoreErrors);
+    int ev, er, maj, min;
+    if (!XTestQueryExtension(x.dpy(), &ev, &er, &maj, &min)) {
+        std::fprintf(stderr, "tapwick-bench: the X server has no XTest\n");
+        return 1;
+    }
+
+    benchStartup(x);
+    benchLatency(x);
+    benchLostHits(x);
+    benchCpu(x, "STNG idle", "", {}, 0.1);
+    benchCpu(x, "TIME", "[SETUP]\nMODE=1\n", {}, 0.2);
+    benchCpu(x, "running stopwatch", "[SETUP]\nMODE=2\n", {XK_b}, 5);
+    benchCpu(x, "running countdown", "[SETUP]\nMODE=2\n", {XK_s, XK_b}, 0.2);
+    benchCpu(x, "spinning slot", "[SETUP]\nMODE=3\n[MAX]\nSEC010=A0\n", {XK_s}, 5);
+    return 0;
+}
