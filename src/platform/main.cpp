@@ -22,6 +22,8 @@
 #include "platform/std_random.h"
 
 #ifdef TAPWICK_HAVE_X11
+#include <QtGui/qguiapplication_platform.h>
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #endif
 
@@ -159,6 +161,15 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(TAPWICK_VERSION));
     // The device decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
+#ifdef TAPWICK_HAVE_X11
+    // Without this the X server sends a release before every repeated press
+    // of a held key, and a busy program can take it for a real release: a
+    // key held through a shooting run would count again and again.
+    if (auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>()) {
+        Bool supported = False;
+        XkbSetDetectableAutoRepeat(x11->display(), True, &supported);
+    }
+#endif
 
     tw::Pictures pictures;
     const QScreen* screen = QGuiApplication::primaryScreen();
