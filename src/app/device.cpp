@@ -56,11 +56,7 @@ void Device::Form_Unload(int16_t Cancel)
 
 TimedActivity* Device::activeLoop() const
 {
-    // At most one loop runs: every way out of a mode clears its flag.
-    TimedActivity* const loops[] = {const_cast<Shooting*>(&m_shooting), const_cast<SlotMachine*>(&m_slot),
-                                    const_cast<Stopwatch*>(&m_stopwatch), const_cast<Countdown*>(&m_countdown),
-                                    const_cast<Clock*>(&m_clock)};
-    for (TimedActivity* a : loops) {
+    for (TimedActivity* a : m_loops) {
         if (a->running())
             return a;
     }

@@ -3,6 +3,7 @@
 // every input in with its arrival time; nothing here polls or sleeps.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -75,6 +76,8 @@ private:
     SettingsIo m_settings;
     MarkerBlink m_blink{f};
     Dispatcher m_dispatcher;
+    // At most one loop runs: every way out of a mode clears its flag.
+    const std::array<TimedActivity*, 5> m_loops{&m_shooting, &m_slot, &m_stopwatch, &m_countdown, &m_clock};
     std::optional<std::string> m_startupError;
     bool m_ended = false;
 };
