@@ -240,9 +240,11 @@ void DeviceWindow::leftPress(QMouseEvent* event)
         if (paints(label) && slotRect(label).contains(event->position().toPoint()))
             return;
     }
-    if (QWindow* w = windowHandle(); w && w->startSystemMove())
-        return;
-    // No window manager to hand the move to: move the window ourselves.
+    // The window moves itself rather than handing the move to the window
+    // manager: a move request can reach the manager after a quick click has
+    // already ended, and the manager then holds the pointer and eats the
+    // next click. Moving by the cursor's travel from the press is exact on
+    // every desktop.
     m_dragging = true;
     m_dragAnchor = event->globalPosition().toPoint();
     m_dragWindowStart = pos();
@@ -263,6 +265,7 @@ void DeviceWindow::mouseDoubleClickEvent(QMouseEvent* event)
 
 void DeviceWindow::mouseMoveEvent(QMouseEvent* event)
 {
+    // The grabbed point stays under the cursor.
     if (m_dragging && event->buttons() == Qt::LeftButton)
         QWidget::move(m_dragWindowStart + event->globalPosition().toPoint() - m_dragAnchor);
 }

@@ -92,6 +92,8 @@ private:
     bool m_endReported = false;
 
     std::optional<HotArea> m_pressedArea;
+    // A press on the face starts a drag that lasts until the left button is
+    // released.
     bool m_dragging = false;
     QPoint m_dragAnchor;
     QPoint m_dragWindowStart;
