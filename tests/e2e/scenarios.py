@@ -7,6 +7,7 @@ Exits 77 (skipped) when Xvfb is not installed.
 """
 
 import os
+import re
 import shutil
 import sys
 import time
@@ -381,10 +382,62 @@ def clock_shows_time(s):
     wait_clock(s, 0)
 
 
+def unwritable_config(s):
+    """A settings folder the user cannot write: the device starts, plays,
+    sets a best score it cannot keep, and ends cleanly."""
+    locked = os.path.join(s.tmp, "locked")
+    os.makedirs(locked)
+    prefix = ()
+    if os.geteuid() == 0:
+        # Root ignores permissions: play as an unprivileged user.
+        setpriv = shutil.which("setpriv")
+        if not setpriv:
+            raise Failure("setpriv is needed to test as an unprivileged user")
+        prefix = (setpriv, "--reuid=65534", "--regid=65534", "--clear-groups")
+        for d in (s.tmp, os.path.join(s.tmp, "home"), os.path.join(s.tmp, "run")):
+            os.chmod(d, 0o755)
+        os.chown(os.path.join(s.tmp, "run"), 65534, 65534)
+    os.chmod(locked, 0o555)
+    s.env["XDG_CONFIG_HOME"] = locked
+    s.start(prefix=prefix)
+    s.wait_lcd("   0   ")
+    s.key("s")
+    s.wait_lcd("   0 10")
+    s.key(*(["b", "v"] * 3), delay=30)
+    s.wait_lcd("   6 10")
+    wait_run_end(s, 6)
+    s.choose(*MENU["Quit"])
+    check(s.wait_exit() == 0, "the program ends normally")
+    check(os.listdir(locked) == [], "nothing could be written, nothing was: %r" % os.listdir(locked))
+
+
+def type_game_keypad(s):
+    """TYPE with main-row and keypad digits (Num Lock on), a wrong digit
+    ignored, and the counter following."""
+    s.write_ini({"SETUP": {"MODE": "4"}, "MAX": {"SEC010": "A0"}})
+    s.start()
+    first = s.wait_lcd(lambda t: re.fullmatch(r"\d{4}  0", t) is not None)
+    check(first.marker == 4, "TYPE is entered: %r" % first)
+    s.key("Num_Lock")
+    typed = 0
+    for i in range(12):
+        window = s.lcd().text[:4]
+        digit = window[0]
+        if i == 3:
+            wrong = str((int(digit) + 1) % 10)
+            s.key(wrong)
+            s.hold_lcd(s.lcd().text, seconds=0.2)
+        s.key(("KP_" + digit) if i % 2 else digit)
+        typed += 1
+        counter = "%2d" % typed if typed >= 10 else " %d" % typed
+        s.wait_lcd(lambda t, w=window, c=counter: t[:3] == w[1:] and t.endswith(c))
+
+
+
 SCENARIOS = {f.__name__: f for f in [
     first_start_then_exit, shooting_run, held_key_counts_once, best_survives_kill, startup_error,
     menu_commands, compact_view_clamp, shape_and_hole, drag_moves_window, hot_areas, ten_clicks,
-    clock_shows_time,
+    clock_shows_time, unwritable_config, type_game_keypad,
 ]}
 
 

@@ -521,10 +521,13 @@ class Session:
     def write_ini(self, sections):
         write_ini(self.ini_path, sections)
 
-    def start(self, wait=True):
+    def start(self, wait=True, prefix=()):
+        """Starts the program; `prefix` runs it through another command
+        (for example as another user)."""
         check(self.app is None or self.app.poll() is not None, "the program is already running")
         self.app_log = open(os.path.join(self.tmp, "tapwick.log"), "a")
-        self.app = subprocess.Popen([self.program], env=self.env, stdout=self.app_log, stderr=self.app_log)
+        self.app = subprocess.Popen([*prefix, self.program], env=self.env, stdout=self.app_log,
+                                    stderr=self.app_log)
         if wait:
             self.wait_window()
         return self.app
