@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_app.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,21 +25,6 @@
 #include "platform/std_random.h"
 
 namespace {
-
-void startApp()
-{
-    static QTemporaryDir config;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's own globals go first at exit and a static
-    // QApplication would crash tearing down after them.
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-}
 
 QPoint centreOf(tw::HotArea area)
 {

@@ -11,24 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include "test_app.h"
+
 #include <vector>
 
 namespace {
-
-void startApp()
-{
-    static QTemporaryDir config;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's own globals go first at exit and a static
-    // QApplication would crash tearing down after them.
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-}
 
 std::vector<tw::Picture> allPictures()
 {
