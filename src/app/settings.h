@@ -46,10 +46,6 @@ public:
     // Shutdown: the position, then the other keys (or their reset values).
     void saveAtExit(bool reset);
 
-    // Set once Load_FormPos has placed the window; before that the stored
-    // position stands for the window's place.
-    bool positionRestored() const { return m_positionRestored; }
-
 private:
     std::string get(const char* section, const char* key, const std::string& def);
     Point storedOrCentredPosition();
@@ -58,6 +54,8 @@ private:
     Skins& m_skins;
     Views& m_views;
     ClockKinds& m_clockKinds;
+    // Set once Load_FormPos has placed the window; before that the stored
+    // position stands for the window's place.
     bool m_positionRestored = false;
 };
 
