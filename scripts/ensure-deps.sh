@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config clang-format
   qt6-base-dev qt6-svg-dev libx11-dev libxext-dev
   libgtest-dev
   xvfb xauth openbox xdotool x11-utils imagemagick python3

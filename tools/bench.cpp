@@ -279,7 +279,10 @@ Window findWindow(Display* d, Window w)
 }
 
 // Error handler: windows come and go while we look.
-int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+int ignoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
 
 Window waitWindow(Display* d, double timeoutS)
 {
@@ -393,7 +396,7 @@ void benchLatency(XServer& x)
     for (int i = 0; i < 30; ++i) {
         const std::vector<char> before = grabLcd(d, w);
         const auto start = Clock::now();
-        tap(d, XK_a);  // SELECT: the next mode always changes the glass
+        tap(d, XK_a); // SELECT: the next mode always changes the glass
         double took = -1;
         while (secondsSince(start) < 1) {
             if (grabLcd(d, w) != before) {
@@ -490,7 +493,7 @@ void benchStartup(XServer& x)
     report("peak memory (max RSS)", fmt("%.1f MB", peak / 1024.0), "<= 45 MB", peak / 1024.0 <= 45);
 }
 
-}  // namespace
+} // namespace
 
 int main()
 {

@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "display/lcd.h"
-#include "display/qt_pictures.h"
+#include "platform/pictures.h"
 
 int main(int argc, char** argv)
 {

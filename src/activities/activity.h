@@ -21,4 +21,4 @@ public:
     virtual void pass() = 0;
 };
 
-}  // namespace tw
+} // namespace tw

@@ -36,4 +36,4 @@ void Clock::pass()
     f.lcd.show(Slot::s0001, GlyphSet::a, m % 10);
 }
 
-}  // namespace tw
+} // namespace tw

@@ -22,4 +22,4 @@ private:
     int64_t m_nextSecond = 0;
 };
 
-}  // namespace tw
+} // namespace tw

@@ -49,4 +49,4 @@ void Countdown::pass()
     f.TimeStart = f.TimeNow - (f.TimeElapsed - 1000);
 }
 
-}  // namespace tw
+} // namespace tw

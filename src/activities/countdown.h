@@ -22,4 +22,4 @@ private:
     Form& f;
 };
 
-}  // namespace tw
+} // namespace tw

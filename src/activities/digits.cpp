@@ -17,4 +17,4 @@ TimeDigits splitMilliseconds(int64_t ms)
     return d;
 }
 
-}  // namespace tw
+} // namespace tw

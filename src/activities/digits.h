@@ -20,4 +20,4 @@ struct TimeDigits {
 // A negative count gives all zeros.
 TimeDigits splitMilliseconds(int64_t ms);
 
-}  // namespace tw
+} // namespace tw

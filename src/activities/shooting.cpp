@@ -45,9 +45,18 @@ void Shooting::showNumber(int value)
 {
     int rest = value;
     int th = 0, hu = 0, te = 0;
-    while (rest >= 1000) { rest -= 1000; ++th; }
-    while (rest >= 100) { rest -= 100; ++hu; }
-    while (rest >= 10) { rest -= 10; ++te; }
+    while (rest >= 1000) {
+        rest -= 1000;
+        ++th;
+    }
+    while (rest >= 100) {
+        rest -= 100;
+        ++hu;
+    }
+    while (rest >= 10) {
+        rest -= 10;
+        ++te;
+    }
     f.lcd.show(Slot::s1000, GlyphSet::a, value >= 1000 ? th : 11);
     f.lcd.show(Slot::s0100, GlyphSet::a, value >= 100 ? hu : 11);
     f.lcd.show(Slot::s0010, GlyphSet::a, value >= 10 ? te : 11);
@@ -127,4 +136,4 @@ void Shooting::ScoreBlink_Timer()
     f.ScoreBlinkPhase = static_cast<int16_t>(-f.ScoreBlinkPhase);
 }
 
-}  // namespace tw
+} // namespace tw

@@ -36,4 +36,4 @@ private:
     SettingsIo& m_settings;
 };
 
-}  // namespace tw
+} // namespace tw

@@ -106,4 +106,4 @@ void SlotMachine::pass()
     showReels();
 }
 
-}  // namespace tw
+} // namespace tw

@@ -28,4 +28,4 @@ private:
     Form& f;
 };
 
-}  // namespace tw
+} // namespace tw

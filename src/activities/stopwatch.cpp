@@ -73,4 +73,4 @@ void Stopwatch::Mode_Countdown_Stop_Clear()
     f.Timer1.setInterval(0, f.now);
 }
 
-}  // namespace tw
+} // namespace tw

@@ -24,4 +24,4 @@ private:
     Form& f;
 };
 
-}  // namespace tw
+} // namespace tw

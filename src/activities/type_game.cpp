@@ -59,4 +59,4 @@ void TypeGame::showResult()
     f.lcd.show(Slot::t01, GlyphSet::b, d.hundredths);
 }
 
-}  // namespace tw
+} // namespace tw

@@ -20,4 +20,4 @@ private:
     Form& f;
 };
 
-}  // namespace tw
+} // namespace tw

@@ -43,4 +43,4 @@ std::string intToText(int value);
 // "True" or "False".
 std::string boolToText(bool value);
 
-}  // namespace tw
+} // namespace tw

@@ -11,8 +11,7 @@ constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 }
 
 Device::Device(const Services& services)
-    : m_shooting(f, m_settings),
-      m_settings(f, m_skins, m_views, m_clockKinds),
+    : m_shooting(f, m_settings), m_settings(f, m_skins, m_views, m_clockKinds),
       m_dispatcher(f, Activities{m_shooting, m_clock, m_stopwatch, m_countdown, m_slot, m_type, m_views})
 {
     f.host = services;
@@ -182,4 +181,4 @@ void Device::menu(MenuItem item, int64_t at)
     afterInput();
 }
 
-}  // namespace tw
+} // namespace tw

@@ -82,4 +82,4 @@ private:
     bool m_ended = false;
 };
 
-}  // namespace tw
+} // namespace tw

@@ -90,4 +90,4 @@ struct Form {
     HotAreas hot;
 };
 
-}  // namespace tw
+} // namespace tw

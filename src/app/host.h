@@ -15,20 +15,18 @@ public:
     virtual ~SettingsStore() = default;
     // The text stored under section/key exactly as the user's file holds it,
     // or nullopt when the key is missing. Never throws.
-    virtual std::optional<std::string> GetSetting(const std::string& section,
-                                                  const std::string& key) = 0;
+    virtual std::optional<std::string> GetSetting(const std::string& section, const std::string& key) = 0;
     // Stores text; a store that cannot be written drops it silently.
-    virtual void SaveSetting(const std::string& section, const std::string& key,
-                             const std::string& text) = 0;
+    virtual void SaveSetting(const std::string& section, const std::string& key, const std::string& text) = 0;
     // Pushes everything saved so far to disk before returning.
     virtual void flush() = 0;
 };
 
 struct TimeOfDay {
-    int hour = 0;    // 0..23
-    int minute = 0;  // 0..59
-    int second = 0;  // 0..59
-    int msToNextSecond = 1000;  // 1..1000: how long this second still lasts
+    int hour = 0;              // 0..23
+    int minute = 0;            // 0..59
+    int second = 0;            // 0..59
+    int msToNextSecond = 1000; // 1..1000: how long this second still lasts
 };
 
 // The local time of day. Read at every clock pass, never cached.
@@ -80,4 +78,4 @@ public:
     virtual void minimize() = 0;
 };
 
-}  // namespace tw
+} // namespace tw

@@ -125,4 +125,4 @@ void SettingsIo::saveAtExit(bool reset)
     s.flush();
 }
 
-}  // namespace tw
+} // namespace tw

@@ -59,4 +59,4 @@ private:
     bool m_positionRestored = false;
 };
 
-}  // namespace tw
+} // namespace tw

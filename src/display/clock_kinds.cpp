@@ -11,4 +11,4 @@ void ClockKinds::select(int kind)
         f.menu.setChecked(items[i], i == kind);
 }
 
-}  // namespace tw
+} // namespace tw

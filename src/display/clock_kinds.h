@@ -19,4 +19,4 @@ private:
     Form& f;
 };
 
-}  // namespace tw
+} // namespace tw

@@ -88,15 +88,15 @@ std::string figure(const SlotState& s)
 
 const char* const kLabels[] = {"", "STNG", "TIME", "STOP", "SLOT", "TYPE", "CNTD"};
 
-}  // namespace
+} // namespace
 
 std::string Lcd::text() const
 {
     const auto& d = (*this)[Slot::dot];
     const bool colon = d.visible && d.picture == Picture{GlyphSet::a, 10};
-    return figure((*this)[Slot::s1000]) + figure((*this)[Slot::s0100]) + (colon ? ":" : "")
-           + figure((*this)[Slot::s0010]) + figure((*this)[Slot::s0001]) + " "
-           + figure((*this)[Slot::t10]) + figure((*this)[Slot::t01]);
+    return figure((*this)[Slot::s1000]) + figure((*this)[Slot::s0100]) + (colon ? ":" : "") +
+           figure((*this)[Slot::s0010]) + figure((*this)[Slot::s0001]) + " " + figure((*this)[Slot::t10]) +
+           figure((*this)[Slot::t01]);
 }
 
 std::string Lcd::label() const
@@ -117,7 +117,7 @@ int Lcd::marker() const
 
 const char* slotName(Slot slot)
 {
-    static const char* const names[] = {"Compact", "Paneru", "s1000", "s0100", "s0010", "s0001",
+    static const char* const names[] = {"Compact", "Paneru", "s1000", "s0100", "s0010",    "s0001",
                                         "t10",     "t01",    "dot",   "mode",  "mode_view"};
     return names[static_cast<int>(slot)];
 }
@@ -164,4 +164,4 @@ void DspGraphic(Lcd& lcd)
     lcd.show(Slot::Compact, GlyphSet::skin, 3);
 }
 
-}  // namespace tw
+} // namespace tw

@@ -29,20 +29,7 @@ Size pictureSize(Picture p);
 int setCount(GlyphSet set);
 
 // Slots, in stacking order from the bottom up.
-enum class Slot : uint8_t {
-    Compact,
-    Paneru,
-    s1000,
-    s0100,
-    s0010,
-    s0001,
-    t10,
-    t01,
-    dot,
-    mode,
-    mode_view,
-    Count
-};
+enum class Slot : uint8_t { Compact, Paneru, s1000, s0100, s0010, s0001, t10, t01, dot, mode, mode_view, Count };
 inline constexpr int kSlotCount = static_cast<int>(Slot::Count);
 
 struct SlotState {
@@ -90,4 +77,4 @@ const char* slotName(Slot slot);
 void SetForm(Lcd& lcd);
 void DspGraphic(Lcd& lcd);
 
-}  // namespace tw
+} // namespace tw

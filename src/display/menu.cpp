@@ -46,4 +46,4 @@ Menu::Menu()
         m_checked[index(i)] = true;
 }
 
-}  // namespace tw
+} // namespace tw

@@ -36,10 +36,10 @@ inline constexpr int kMenuItemCount = static_cast<int>(MenuItem::Count);
 
 struct MenuEntry {
     MenuItem item;
-    const char* name;     // the item's name, as used in code and tests
-    const char* caption;  // UTF-8, exact; "-" is a separator
-    bool submenu;         // opens the entries that follow with parent == item
-    MenuItem parent;      // MenuItem::Count for the popup's own entries
+    const char* name;    // the item's name, as used in code and tests
+    const char* caption; // UTF-8, exact; "-" is a separator
+    bool submenu;        // opens the entries that follow with parent == item
+    MenuItem parent;     // MenuItem::Count for the popup's own entries
 };
 
 // The tree in display order.
@@ -59,4 +59,4 @@ private:
     std::array<bool, kMenuItemCount> m_enabled{};
 };
 
-}  // namespace tw
+} // namespace tw

@@ -8,8 +8,7 @@ void Skins::select(int n)
         n = 0;
     f.SkinNo = static_cast<int16_t>(n);
     f.lcd.show(Slot::Paneru, GlyphSet::skin, n);
-    constexpr MenuItem items[] = {MenuItem::SKIN0, MenuItem::SKIN1, MenuItem::SKIN2, MenuItem::SKIN3,
-                                  MenuItem::SKIN4};
+    constexpr MenuItem items[] = {MenuItem::SKIN0, MenuItem::SKIN1, MenuItem::SKIN2, MenuItem::SKIN3, MenuItem::SKIN4};
     for (int i = 0; i < 5; ++i)
         f.menu.setChecked(items[i], i == n);
     const bool large = n <= 2;
@@ -23,4 +22,4 @@ void Skins::select(int n)
     f.hot.setVisible(HotArea::start_button_on_skin4, n == 4);
 }
 
-}  // namespace tw
+} // namespace tw

@@ -65,4 +65,4 @@ void Views::centre()
     w.move({roundHalfEven(c.x), roundHalfEven(c.y)});
 }
 
-}  // namespace tw
+} // namespace tw

@@ -25,4 +25,4 @@ private:
     Form& f;
 };
 
-}  // namespace tw
+} // namespace tw

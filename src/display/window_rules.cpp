@@ -32,7 +32,7 @@ long long distanceSquared(const Rect& r, Point p)
     return dx * dx + dy * dy;
 }
 
-}  // namespace
+} // namespace
 
 Rect monitorFor(Point outerBox, View view, const std::vector<Rect>& screens)
 {
@@ -89,7 +89,7 @@ PointF centredOn(const Rect& screen)
 
 int roundHalfEven(double v)
 {
-    return static_cast<int>(std::nearbyint(v));  // default rounding mode is to nearest even
+    return static_cast<int>(std::nearbyint(v)); // default rounding mode is to nearest even
 }
 
-}  // namespace tw
+} // namespace tw

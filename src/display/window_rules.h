@@ -19,9 +19,9 @@ inline constexpr int kFaceHeight = 263;
 struct ShapePart {
     enum Kind { RoundRect, Ellipse } kind;
     Rect box;
-    int cornerW = 0;  // width and height of the corner ellipse (RoundRect)
+    int cornerW = 0; // width and height of the corner ellipse (RoundRect)
     int cornerH = 0;
-    bool subtract = false;  // cut out of the parts before it
+    bool subtract = false; // cut out of the parts before it
 };
 
 const std::vector<ShapePart>& shapeOf(View view);
@@ -43,4 +43,4 @@ PointF centredOn(const Rect& screen);
 // Rounds half to even, as the stored positions are read.
 int roundHalfEven(double v);
 
-}  // namespace tw
+} // namespace tw

@@ -28,4 +28,4 @@ private:
     int64_t m_due = 0;
 };
 
-}  // namespace tw
+} // namespace tw

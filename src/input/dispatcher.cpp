@@ -217,4 +217,4 @@ void Dispatcher::stopwatchB()
     }
 }
 
-}  // namespace tw
+} // namespace tw

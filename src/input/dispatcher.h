@@ -17,14 +17,14 @@ class TypeGame;
 class Views;
 
 namespace Key {
-inline constexpr int16_t SELECT = 65;  // A
-inline constexpr int16_t START = 83;   // S
-inline constexpr int16_t A = 66;       // B
-inline constexpr int16_t B = 86;       // V
-inline constexpr int16_t Centre = 90;  // Z
+inline constexpr int16_t SELECT = 65; // A
+inline constexpr int16_t START = 83;  // S
+inline constexpr int16_t A = 66;      // B
+inline constexpr int16_t B = 86;      // V
+inline constexpr int16_t Centre = 90; // Z
 inline constexpr int16_t Digit0 = 48;
 inline constexpr int16_t Keypad0 = 96;
-}  // namespace Key
+} // namespace Key
 
 struct Activities {
     Shooting& shooting;
@@ -59,4 +59,4 @@ private:
     Activities m;
 };
 
-}  // namespace tw
+} // namespace tw

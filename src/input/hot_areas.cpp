@@ -13,7 +13,7 @@ const std::array<HotAreaInfo, kHotAreaCount> kAreas = {{
     {HotArea::B_button_on_skin34, "B_button_on_skin34", {251, 174, 25, 25}, 86},
     {HotArea::A_button_on_skin34, "A_button_on_skin34", {328, 174, 25, 25}, 66},
 }};
-}  // namespace
+} // namespace
 
 const HotAreaInfo& hotAreaInfo(HotArea area)
 {
@@ -30,4 +30,4 @@ std::optional<HotArea> HotAreas::at(Point p) const
     return std::nullopt;
 }
 
-}  // namespace tw
+} // namespace tw

@@ -27,8 +27,8 @@ inline constexpr int kHotAreaCount = static_cast<int>(HotArea::Count);
 struct HotAreaInfo {
     HotArea area;
     const char* name;
-    Rect rect;       // face pixels
-    int16_t code;    // key code the click sends
+    Rect rect;    // face pixels
+    int16_t code; // key code the click sends
 };
 
 const HotAreaInfo& hotAreaInfo(HotArea area);
@@ -45,4 +45,4 @@ private:
     std::array<bool, kHotAreaCount> m_visible{};
 };
 
-}  // namespace tw
+} // namespace tw

@@ -32,4 +32,4 @@ void MarkerBlink::ModeBlink_Timer()
         f.lcd.setVisible(Slot::mode, true);
 }
 
-}  // namespace tw
+} // namespace tw

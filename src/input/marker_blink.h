@@ -16,4 +16,4 @@ private:
     Form& f;
 };
 
-}  // namespace tw
+} // namespace tw

@@ -37,4 +37,4 @@ int64_t monotonicNow()
     return int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1'000'000;
 }
 
-}  // namespace tw
+} // namespace tw

@@ -21,4 +21,4 @@ int64_t eventArrival(int64_t now, uint64_t eventTimestamp);
 // Milliseconds of the monotonic clock, the time base of the device.
 int64_t monotonicNow();
 
-}  // namespace tw
+} // namespace tw

@@ -15,11 +15,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "display/qt_device_window.h"
-#include "display/qt_pictures.h"
-#include "platform/qt_local_clock.h"
-#include "platform/qt_settings_store.h"
+#include "platform/device_window.h"
+#include "platform/local_clock.h"
+#include "platform/pictures.h"
+#include "platform/settings_store.h"
 #include "platform/std_random.h"
+#include "platform/version.h"
 
 #ifdef TAPWICK_HAVE_X11
 #include <QtGui/qguiapplication_platform.h>
@@ -29,28 +30,27 @@
 
 namespace {
 
-const char kUsage[] =
-    "Usage: tapwick [--help | --version]\n"
-    "\n"
-    "Tapwick Advanced 2 - a desktop gadget in the shape of a handheld LCD game that\n"
-    "counts how fast you can hit its buttons, and doubles as clock, stopwatch,\n"
-    "countdown, slot machine and digit-typing race.\n"
-    "\n"
-    "Keys:\n"
-    "  A       SELECT (next mode)\n"
-    "  S       START\n"
-    "  B       A button\n"
-    "  V       B button\n"
-    "  0-9     digits (main row or keypad)\n"
-    "  Z       centre the window on its monitor\n"
-    "\n"
-    "Mouse:\n"
-    "  left click on a painted button   press it\n"
-    "  left drag elsewhere on the body  move the window\n"
-    "  right click on the body          menu: view, always in front, clock, skin, quit\n"
-    "\n"
-    "Settings are kept in $XDG_CONFIG_HOME/TAPWICK/TAPWICK.ini\n"
-    "(~/.config/TAPWICK/TAPWICK.ini when XDG_CONFIG_HOME is not set).\n";
+const char kUsage[] = "Usage: tapwick [--help | --version]\n"
+                      "\n"
+                      "Tapwick Advanced 2 - a desktop gadget in the shape of a handheld LCD game that\n"
+                      "counts how fast you can hit its buttons, and doubles as clock, stopwatch,\n"
+                      "countdown, slot machine and digit-typing race.\n"
+                      "\n"
+                      "Keys:\n"
+                      "  A       SELECT (next mode)\n"
+                      "  S       START\n"
+                      "  B       A button\n"
+                      "  V       B button\n"
+                      "  0-9     digits (main row or keypad)\n"
+                      "  Z       centre the window on its monitor\n"
+                      "\n"
+                      "Mouse:\n"
+                      "  left click on a painted button   press it\n"
+                      "  left drag elsewhere on the body  move the window\n"
+                      "  right click on the body          menu: view, always in front, clock, skin, quit\n"
+                      "\n"
+                      "Settings are kept in $XDG_CONFIG_HOME/TAPWICK/TAPWICK.ini\n"
+                      "(~/.config/TAPWICK/TAPWICK.ini when XDG_CONFIG_HOME is not set).\n";
 
 std::string env(const char* name)
 {
@@ -71,7 +71,7 @@ bool chooseDisplay()
 {
     const std::string platform = env("QT_QPA_PLATFORM");
     if (!platform.empty() && platform != "xcb")
-        return true;  // the user chose; let Qt judge it
+        return true; // the user chose; let Qt judge it
     const std::string display = env("DISPLAY");
     const std::string wayland = env("WAYLAND_DISPLAY");
     if (display.empty() && wayland.empty()) {
@@ -135,7 +135,7 @@ void closeOnTerminate(QWidget& window)
     sigaction(SIGINT, &action, nullptr);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -145,7 +145,7 @@ int main(int argc, char** argv)
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("tapwick %s\n", TAPWICK_VERSION);
+            std::printf("tapwick %s\n", tw::kVersion);
             return 0;
         }
         std::fprintf(stderr, "tapwick: unknown argument '%s'\n%s", argv[i], kUsage);
@@ -158,7 +158,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("tapwick"));
     QApplication::setOrganizationName(QStringLiteral("tapwick"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tapwick Advanced 2"));
-    QApplication::setApplicationVersion(QStringLiteral(TAPWICK_VERSION));
+    QApplication::setApplicationVersion(QString::fromLatin1(tw::kVersion));
     // The device decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
 #ifdef TAPWICK_HAVE_X11
@@ -183,8 +183,8 @@ int main(int argc, char** argv)
     tw::QtLocalClock clock;
     tw::StdRandom random;
     tw::DeviceWindow window(store, clock, random, pictures);
-    QObject::connect(&window, &tw::DeviceWindow::deviceEnded, &app,
-                     [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QObject::connect(
+        &window, &tw::DeviceWindow::deviceEnded, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     // A session that ends under us still stores the settings.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, [&window] {
         if (!window.device().ended())

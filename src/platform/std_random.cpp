@@ -17,8 +17,7 @@ void StdRandom::reseed()
     // the clock still gives every spin a different seed there.
     std::random_device device;
     const uint64_t entropy = (uint64_t{device()} << 32) ^ device();
-    const auto ticks = static_cast<uint64_t>(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    const auto ticks = static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
     m_engine.seed(entropy ^ ticks);
 }
 
@@ -27,4 +26,4 @@ double StdRandom::next()
     return static_cast<double>(m_engine() >> 11) * 0x1.0p-53;
 }
 
-}  // namespace tw
+} // namespace tw

@@ -25,4 +25,4 @@ private:
     std::mt19937_64 m_engine;
 };
 
-}  // namespace tw
+} // namespace tw

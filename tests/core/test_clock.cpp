@@ -10,7 +10,7 @@ TEST(Clock, ShowsTheTimeInEachKind)
 {
     struct Row {
         int h, m, s;
-        const char* kinds[4];  // CLOCK_24, CLOCK_12, CLOCK_24_ABOUT, CLOCK_12_ABOUT
+        const char* kinds[4]; // CLOCK_24, CLOCK_12, CLOCK_24_ABOUT, CLOCK_12_ABOUT
     };
     const Row rows[] = {
         {9, 5, 7, {" 9:05 07", " 9:05 07", " 9:00 コロ", " 9:00 コロ"}},
@@ -31,7 +31,7 @@ TEST(Clock, ShowsTheTimeInEachKind)
         r.load();
         r.tap(Key::SELECT);
         for (int k = 0; k < 4; ++k) {
-            r.choose(kinds[k]);  // read afresh at the next pass
+            r.choose(kinds[k]); // read afresh at the next pass
             EXPECT_EQ(r.lcd(), row.kinds[k]) << row.h << ":" << row.m << ":" << row.s << " kind " << k;
         }
     }
@@ -68,5 +68,5 @@ TEST(Clock, AKindChosenElsewhereShowsWhenTimeIsEntered)
     EXPECT_EQ(r.store.value("SETUP", "TIME"), "3");
 }
 
-}  // namespace
-}  // namespace tw::test
+} // namespace
+} // namespace tw::test

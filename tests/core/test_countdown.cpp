@@ -13,7 +13,7 @@ protected:
         r.load();
         r.tap(Key::SELECT);
         r.tap(Key::SELECT);
-        r.tap(Key::START);  // countdown face
+        r.tap(Key::START); // countdown face
         r.at(0);
     }
     Rig r;
@@ -38,8 +38,8 @@ TEST_F(Cntd, TwoMinuteTimeline)
         const char* lcd;
     };
     const Row rows[] = {
-        {1000, " 2:00  2"},   {1001, " 1:59  2"},  {60000, " 1:01  2"},  {60001, " 1:00  2"},
-        {61000, " 1:00  2"},  {61001, " 0:59  2"}, {120000, " 0:01  2"}, {120001, " 0:00  2"},
+        {1000, " 2:00  2"},  {1001, " 1:59  2"},  {60000, " 1:01  2"},  {60001, " 1:00  2"},
+        {61000, " 1:00  2"}, {61001, " 0:59  2"}, {120000, " 0:01  2"}, {120001, " 0:00  2"},
     };
     for (const Row& row : rows) {
         r.at(row.ms);
@@ -50,17 +50,17 @@ TEST_F(Cntd, TwoMinuteTimeline)
     r.at(121001);
     EXPECT_EQ(r.form().CountdownRun, 2);
     EXPECT_EQ(r.lcd(), " 0:00  2");
-    EXPECT_FALSE(r.device->nextDeadline());  // silent, nothing more happens
-    r.tap(Key::B);  // no preset change after the end
+    EXPECT_FALSE(r.device->nextDeadline()); // silent, nothing more happens
+    r.tap(Key::B);                          // no preset change after the end
     EXPECT_EQ(r.lcd(), " 0:00  2");
-    r.tap(Key::A);  // the preset again
+    r.tap(Key::A); // the preset again
     EXPECT_EQ(r.lcd(), " 2:00  2");
     EXPECT_EQ(r.form().CountdownRun, 0);
 }
 
 TEST_F(Cntd, AHoldUpIsCaughtUpWithoutStretching)
 {
-    r.tap(Key::B);  // 3 minutes
+    r.tap(Key::B); // 3 minutes
     r.tap(Key::A);
     r.at(10500);
     EXPECT_EQ(r.lcd(), " 2:50  3");
@@ -76,27 +76,27 @@ TEST_F(Cntd, AHoldUpIsCaughtUpWithoutStretching)
 TEST_F(Cntd, ADuringACountBringsThePresetBack)
 {
     r.tap(Key::B);
-    r.tap(Key::B);  // 5 minutes
+    r.tap(Key::B); // 5 minutes
     r.tap(Key::A);
     r.at(3500);
     EXPECT_EQ(r.lcd(), " 4:57  5");
-    r.tap(Key::B);  // no preset change while counting
+    r.tap(Key::B); // no preset change while counting
     EXPECT_EQ(r.lcd(), " 4:57  5");
     r.tap(Key::A);
     EXPECT_EQ(r.lcd(), " 5:00  5");
     r.at(10000);
     EXPECT_EQ(r.lcd(), " 5:00  5");
-    r.tap(Key::A);  // a full new count
+    r.tap(Key::A); // a full new count
     r.at(11001);
     EXPECT_EQ(r.lcd(), " 4:59  5");
 }
 
 TEST_F(Cntd, StartSwitchesFacesAndKeepsThePreset)
 {
-    r.tap(Key::B);  // 3 minutes
+    r.tap(Key::B); // 3 minutes
     r.tap(Key::A);
     r.at(2500);
-    r.tap(Key::START);  // stopwatch: the count is abandoned
+    r.tap(Key::START); // stopwatch: the count is abandoned
     EXPECT_EQ(r.lcd(), "00:00 00");
     r.at(9000);
     EXPECT_EQ(r.lcd(), "00:00 00");
@@ -104,11 +104,11 @@ TEST_F(Cntd, StartSwitchesFacesAndKeepsThePreset)
     EXPECT_EQ(r.lcd(), " 3:00  3");
     r.tap(Key::SELECT);
     r.tap(Key::SELECT);
-    r.tap(Key::SELECT);  // back to mode 2: always the stopwatch first
+    r.tap(Key::SELECT); // back to mode 2: always the stopwatch first
     EXPECT_EQ(r.lcd(), "00:00 00");
     r.tap(Key::START);
     EXPECT_EQ(r.lcd(), " 3:00  3");
 }
 
-}  // namespace
-}  // namespace tw::test
+} // namespace
+} // namespace tw::test

@@ -11,7 +11,7 @@ TEST(Select, CyclesThroughTheUnlockedModes)
 {
     struct Row {
         const char* best;
-        std::vector<int> cycle;  // ModeNo after each SELECT
+        std::vector<int> cycle; // ModeNo after each SELECT
     };
     const Row rows[] = {
         {"00", {1, 2, 0, 1}},
@@ -33,10 +33,10 @@ TEST(Select, CyclesThroughTheUnlockedModes)
 TEST(Select, EachModeShowsItsLabelAndIdleDisplay)
 {
     Rig r;
-    r.store.set("MAX", "SEC010", "A0");  // best 160: every mode
+    r.store.set("MAX", "SEC010", "A0"); // best 160: every mode
     r.clock.setTime(13, 15, 2);
     r.load();
-    r.choose(MenuItem::VIEW_COMPACT);  // the label shows in the compact view
+    r.choose(MenuItem::VIEW_COMPACT); // the label shows in the compact view
     struct Step {
         const char* label;
         const char* lcd;
@@ -92,9 +92,9 @@ TEST(Keys, ZCentresOnTheWindowsMonitorAndChangesNothingElse)
     EXPECT_EQ(r.lcd(), "   1 10");
     r.choose(MenuItem::VIEW_COMPACT);
     r.window.pos = {5, 5};
-    r.tap(Key::Centre);  // the whole box, also in the compact view
+    r.tap(Key::Centre); // the whole box, also in the compact view
     EXPECT_EQ(r.window.pos, (Point{294, 240}));
 }
 
-}  // namespace
-}  // namespace tw::test
+} // namespace
+} // namespace tw::test

@@ -18,8 +18,7 @@ uint64_t envOr(const char* name, uint64_t fallback)
     return v && *v ? std::strtoull(v, nullptr, 10) : fallback;
 }
 
-template <class T>
-const T& pick(std::mt19937_64& rng, const std::vector<T>& v)
+template <class T> const T& pick(std::mt19937_64& rng, const std::vector<T>& v)
 {
     return v[std::uniform_int_distribution<size_t>(0, v.size() - 1)(rng)];
 }
@@ -154,7 +153,7 @@ void runRound(std::mt19937_64& rng, int events)
         } else if (k < 60) {
             auto item = static_cast<MenuItem>(std::uniform_int_distribution<int>(0, kMenuItemCount - 1)(rng));
             if (item == MenuItem::Quit && kind(rng) < 90)
-                item = MenuItem::TOP_VIEW;  // exit rarely, so rounds stay long
+                item = MenuItem::TOP_VIEW; // exit rarely, so rounds stay long
             r.choose(item);
             what = std::string("menu ") + menuEntry(item).name;
         } else if (k < 62) {
@@ -193,5 +192,5 @@ TEST(RandomSequences, StateKeepsItsMeaning)
     }
 }
 
-}  // namespace
-}  // namespace tw::test
+} // namespace
+} // namespace tw::test

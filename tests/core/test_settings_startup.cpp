@@ -11,7 +11,7 @@ struct StoredCase {
     const char* section;
     const char* key;
     const char* text;
-    const char* error;  // nullptr: starts
+    const char* error; // nullptr: starts
 };
 
 TEST(StoredSettings, UnconvertibleTextsStopTheStartWithTheirDescription)
@@ -42,7 +42,7 @@ TEST(StoredSettings, UnconvertibleTextsStopTheStartWithTheirDescription)
         {"SETUP", "MODE", "4.5", nullptr},
         {"SETUP", "MODE", "-32769", "Overflow"},
         {"SETUP", "MODE", "two", "Type mismatch"},
-        {"OTHER", "SKIN", "abc", nullptr},  // a key in a section of another name is missing
+        {"OTHER", "SKIN", "abc", nullptr}, // a key in a section of another name is missing
     };
     for (const StoredCase& c : cases) {
         Rig r;
@@ -91,11 +91,11 @@ TEST(StoredSettings, StoredModeIsEnteredThroughSelect)
 {
     struct Row {
         const char* mode;
-        const char* best;  // nullptr: none stored
+        const char* best; // nullptr: none stored
         int entered;
     };
     const Row rows[] = {
-        {"2", nullptr, 2}, {"3", nullptr, 0}, {"3", "82", 3}, {"4", "82", 0}, {"4", "A0", 4},
+        {"2", nullptr, 2},  {"3", nullptr, 0}, {"3", "82", 3},     {"4", "82", 0},    {"4", "A0", 4},
         {"-1", nullptr, 0}, {"0", nullptr, 0}, {"-5", nullptr, 0}, {"1", nullptr, 1},
     };
     for (const Row& row : rows) {
@@ -126,16 +126,16 @@ TEST(StartupError, ResetsEverythingButThePosition)
     r.store.set("SETUP", "POSI_Y", "-7");
     r.store.set("SETUP", "MODE", "2");
     r.store.set("MAX", "SEC010", "A0");
-    r.window.pos = {500, 500};  // where the desktop put the new window
+    r.window.pos = {500, 500}; // where the desktop put the new window
     Device& d = r.load();
     ASSERT_EQ(d.startupError(), "Type mismatch");
     EXPECT_FALSE(d.nextDeadline());
-    r.tap(Key::START);  // nothing runs behind the message
+    r.tap(Key::START); // nothing runs behind the message
     EXPECT_TRUE(r.store.writes.empty());
     d.acknowledgeStartupError();
     EXPECT_TRUE(d.ended());
-    EXPECT_EQ(r.store.writes, (std::vector<std::string>{"POSI_X", "POSI_Y", "SKIN", "COMPACT", "TIME", "BEHIND",
-                                                        "MODE", "SEC010"}));
+    EXPECT_EQ(r.store.writes,
+              (std::vector<std::string>{"POSI_X", "POSI_Y", "SKIN", "COMPACT", "TIME", "BEHIND", "MODE", "SEC010"}));
     // The window was never placed, so the stored place is kept.
     EXPECT_EQ(r.store.value("SETUP", "POSI_X"), "40");
     EXPECT_EQ(r.store.value("SETUP", "POSI_Y"), "-7");
@@ -174,7 +174,7 @@ TEST(StartupError, AfterThePositionTheWindowsPlaceIsStored)
     r.store.set("SETUP", "TIME", "soon");
     Device& d = r.load();
     ASSERT_EQ(d.startupError(), "Type mismatch");
-    r.window.pos = {33, 44};  // dragged while the message was up
+    r.window.pos = {33, 44}; // dragged while the message was up
     d.acknowledgeStartupError();
     EXPECT_EQ(r.store.value("SETUP", "POSI_X"), "33");
     EXPECT_EQ(r.store.value("SETUP", "POSI_Y"), "44");
@@ -194,5 +194,5 @@ TEST(Shutdown, ExitWhileTheClockRunsStopsIt)
     EXPECT_EQ(r.device->lcd().revision(), rev);
 }
 
-}  // namespace
-}  // namespace tw::test
+} // namespace
+} // namespace tw::test

@@ -21,7 +21,7 @@ protected:
 
 TEST_F(Shoot, ArmingShowsTheBestAndTen)
 {
-    r.store.set("MAX", "SEC010", "2A");  // 42, re-read at arming
+    r.store.set("MAX", "SEC010", "2A"); // 42, re-read at arming
     r.tap(Key::START);
     EXPECT_EQ(r.lcd(), "  42 10");
     EXPECT_EQ(r.form().ShotState, 1);
@@ -41,12 +41,12 @@ TEST_F(Shoot, FirstHitCountsOnceAndTheSecondsCountDown)
     startRun();
     EXPECT_EQ(r.lcd(), "   1 10");
     r.at(1000);
-    EXPECT_EQ(r.lcd(), "   1 10");  // a second ends only after more than 1000 ms
+    EXPECT_EQ(r.lcd(), "   1 10"); // a second ends only after more than 1000 ms
     r.at(1001);
     EXPECT_EQ(r.lcd(), "   1  9");
     r.at(2000);
     EXPECT_EQ(r.lcd(), "   1  9");
-    r.at(2001);  // the next second starts exactly 1000 ms after the last
+    r.at(2001); // the next second starts exactly 1000 ms after the last
     EXPECT_EQ(r.lcd(), "   1  8");
     r.at(9001);
     EXPECT_EQ(r.lcd(), "   1  1");
@@ -96,7 +96,7 @@ TEST_F(Shoot, AHeldKeyCountsOnce)
 {
     r.tap(Key::START);
     r.press(Key::A);
-    for (int i = 1; i <= 20; ++i) {  // keyboard auto-repeat: presses without releases
+    for (int i = 1; i <= 20; ++i) { // keyboard auto-repeat: presses without releases
         r.at(i * 30);
         r.press(Key::A);
     }
@@ -172,12 +172,12 @@ TEST(ShootingBest, EqualScoreIsNoNewBest)
 TEST(ShootingBest, NewBestIsStoredAtOnceUnlocksAndBlinks)
 {
     Rig r;
-    r.store.set("MAX", "SEC010", "64");  // 100
+    r.store.set("MAX", "SEC010", "64"); // 100
     r.load();
     run(r, 131);
     EXPECT_EQ(r.form().ModeLimit, 2);
     EXPECT_EQ(r.store.value("MAX", "SEC010"), "83");
-    EXPECT_EQ(r.store.flushes, 1);  // on disk before anything else happens
+    EXPECT_EQ(r.store.flushes, 1); // on disk before anything else happens
     EXPECT_EQ(r.lcd(), " 131  0");
     r.at(10001 + 449);
     EXPECT_EQ(r.lcd(), " 131  0");
@@ -202,7 +202,7 @@ TEST(ShootingBest, NewBestIsStoredAtOnceUnlocksAndBlinks)
 TEST(ShootingBest, ARunBelowAStoredBestLowersTheLimitUntilTheNextRead)
 {
     Rig r;
-    r.store.set("MAX", "SEC010", "AA");  // 170
+    r.store.set("MAX", "SEC010", "AA"); // 170
     r.load();
     EXPECT_EQ(r.form().ModeLimit, 3);
     run(r, 140);
@@ -219,7 +219,7 @@ TEST(ShootingBest, BestAboveTwoFiftyFiveIsStoredWhole)
     r.load();
     run(r, 300);
     EXPECT_EQ(r.store.value("MAX", "SEC010"), "12C");
-    r.tap(Key::START);  // re-reads the stored text
+    r.tap(Key::START); // re-reads the stored text
     EXPECT_EQ(r.form().BestScore, 300);
     EXPECT_EQ(r.lcd(), " 300 10");
 }
@@ -258,5 +258,5 @@ TEST(ShootingBest, ExitDuringARunStoresNoScore)
     EXPECT_EQ(r.form().ModeLimit, 1);
 }
 
-}  // namespace
-}  // namespace tw::test
+} // namespace
+} // namespace tw::test

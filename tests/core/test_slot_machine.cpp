@@ -10,7 +10,7 @@ class Slots : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        r.store.set("MAX", "SEC010", "82");  // SLOT unlocked
+        r.store.set("MAX", "SEC010", "82"); // SLOT unlocked
         r.load();
         for (int i = 0; i < 3; ++i)
             r.tap(Key::SELECT);
@@ -34,23 +34,23 @@ TEST_F(Slots, ThreeReelsStepAndStopFromTheLeft)
     EXPECT_EQ(r.lcd(), " 261   ");
     r.at(25);
     EXPECT_EQ(r.lcd(), " 261   ");
-    r.at(26);  // steps come when more than 25 ms have passed
-    EXPECT_EQ(r.lcd(), " 312   ");  // 6 wraps to 1
+    r.at(26);                      // steps come when more than 25 ms have passed
+    EXPECT_EQ(r.lcd(), " 312   "); // 6 wraps to 1
     r.at(51);
     EXPECT_EQ(r.lcd(), " 423   ");
-    r.tap(Key::A);  // stops reel 2 at 4
+    r.tap(Key::A); // stops reel 2 at 4
     r.at(76);
     EXPECT_EQ(r.lcd(), " 434   ");
     r.tap(Key::A);
     r.at(101);
     EXPECT_EQ(r.lcd(), " 435   ");
-    r.tap(Key::A);  // the last reel: the spin ends at the next step
+    r.tap(Key::A); // the last reel: the spin ends at the next step
     EXPECT_EQ(r.form().SlotSpinning, 1);
     r.at(126);
     EXPECT_EQ(r.form().SlotSpinning, 0);
     EXPECT_EQ(r.lcd(), " 435   ");
     EXPECT_FALSE(r.device->nextDeadline());
-    r.tap(Key::A);  // further presses change nothing
+    r.tap(Key::A); // further presses change nothing
     r.at(1000);
     EXPECT_EQ(r.lcd(), " 435   ");
 }
@@ -59,7 +59,7 @@ TEST_F(Slots, FourReelsWrapNineToZero)
 {
     r.tap(Key::B);
     EXPECT_EQ(r.lcd(), "0000   ");
-    r.random.sequence = {0.95, 0.0, 0.55, 0.85};  // 9 0 5 8
+    r.random.sequence = {0.95, 0.0, 0.55, 0.85}; // 9 0 5 8
     r.tap(Key::START);
     EXPECT_EQ(r.lcd(), "9058   ");
     r.at(26);
@@ -75,10 +75,10 @@ TEST_F(Slots, FourReelsWrapNineToZero)
 
 TEST_F(Slots, LateWakeUpCatchesUpStepByStep)
 {
-    r.random.sequence = {0.0};  // all reels at 1
+    r.random.sequence = {0.0}; // all reels at 1
     r.tap(Key::START);
-    r.at(26 + 25 * 9);  // ten steps due, taken at once
-    EXPECT_EQ(r.lcd(), " 555   ");  // 1 + 10 steps in 1..6
+    r.at(26 + 25 * 9);             // ten steps due, taken at once
+    EXPECT_EQ(r.lcd(), " 555   "); // 1 + 10 steps in 1..6
 }
 
 TEST_F(Slots, PressesBeforeStartDoNotPreStop)
@@ -100,7 +100,7 @@ TEST_F(Slots, StartAndBDuringASpinChangeNothing)
     r.tap(Key::B);
     EXPECT_EQ(r.form().SlotReels, 3);
     r.at(26);
-    EXPECT_EQ(r.lcd(), " 222   ");  // B's zeros are overwritten by the spin
+    EXPECT_EQ(r.lcd(), " 222   "); // B's zeros are overwritten by the spin
 }
 
 TEST_F(Slots, BTwiceWhenReadyReturnsToThreeReels)
@@ -117,12 +117,12 @@ TEST_F(Slots, SelectDuringASpinEndsItWithoutDrawing)
     r.random.sequence = {0.0};
     r.tap(Key::START);
     r.at(40);
-    r.tap(Key::SELECT);  // STNG
+    r.tap(Key::SELECT); // STNG
     EXPECT_EQ(r.lcd(), " 130   ");
     r.at(2000);
     EXPECT_EQ(r.lcd(), " 130   ");
     EXPECT_FALSE(r.device->nextDeadline());
 }
 
-}  // namespace
-}  // namespace tw::test
+} // namespace
+} // namespace tw::test

@@ -23,14 +23,14 @@ TEST(Startup, EmptyStoreGivesTheFirstStartState)
     EXPECT_TRUE(r.window.topMost);
     EXPECT_TRUE(r.window.shown);
     EXPECT_EQ(r.window.shape, View::Normal);
-    EXPECT_EQ(r.window.pos, (Point{294, 240}));  // centred on 1024 x 768
+    EXPECT_EQ(r.window.pos, (Point{294, 240})); // centred on 1024 x 768
     EXPECT_TRUE(f.menu.checked(MenuItem::TOP_VIEW));
     EXPECT_TRUE(f.menu.checked(MenuItem::SKIN0));
     EXPECT_TRUE(f.menu.checked(MenuItem::CLOCK_24));
     EXPECT_EQ(r.lcd(), "   0   ");
     EXPECT_EQ(r.marker(), 0);
-    EXPECT_EQ(d.lcd().label(), "");  // the label shows in the compact view only
-    EXPECT_FALSE(d.nextDeadline());  // idle: nothing to wake for
+    EXPECT_EQ(d.lcd().label(), ""); // the label shows in the compact view only
+    EXPECT_FALSE(d.nextDeadline()); // idle: nothing to wake for
 }
 
 TEST(Startup, ExitWritesPositionThenKeysInOrder)
@@ -44,7 +44,8 @@ TEST(Startup, ExitWritesPositionThenKeysInOrder)
     r.tap(Key::SELECT);
     r.choose(MenuItem::Quit);
     EXPECT_TRUE(r.device->ended());
-    EXPECT_EQ(r.store.writes, (std::vector<std::string>{"POSI_X", "POSI_Y", "SKIN", "COMPACT", "TIME", "BEHIND", "MODE"}));
+    EXPECT_EQ(r.store.writes,
+              (std::vector<std::string>{"POSI_X", "POSI_Y", "SKIN", "COMPACT", "TIME", "BEHIND", "MODE"}));
     EXPECT_EQ(r.store.value("SETUP", "POSI_X"), "-19");
     EXPECT_EQ(r.store.value("SETUP", "POSI_Y"), "500");
     EXPECT_EQ(r.store.value("SETUP", "SKIN"), "3");
@@ -56,5 +57,5 @@ TEST(Startup, ExitWritesPositionThenKeysInOrder)
     EXPECT_GE(r.store.flushes, 1);
 }
 
-}  // namespace
-}  // namespace tw::test
+} // namespace
+} // namespace tw::test

@@ -12,7 +12,7 @@ protected:
     {
         r.load();
         r.tap(Key::SELECT);
-        r.tap(Key::SELECT);  // STOP
+        r.tap(Key::SELECT); // STOP
         r.at(0);
     }
     Rig r;
@@ -32,11 +32,10 @@ TEST_F(Watch, ReadingsTruncateAndDropWholeHours)
         const char* lcd;
     };
     const Row rows[] = {
-        {9, "00:00 00"},         {10, "00:00 01"},         {62345, "01:02 34"},
-        {3599999, "59:59 99"},   {3600000, "00:00 00"},    {3665000, "01:05 00"},
-        {7200000 + 12345, "00:12 34"},
+        {9, "00:00 00"},       {10, "00:00 01"},      {62345, "01:02 34"},           {3599999, "59:59 99"},
+        {3600000, "00:00 00"}, {3665000, "01:05 00"}, {7200000 + 12345, "00:12 34"},
     };
-    r.tap(Key::A);  // start at 0
+    r.tap(Key::A); // start at 0
     for (const Row& row : rows) {
         r.at(row.ms);
         EXPECT_EQ(r.lcd(), row.lcd) << row.ms;
@@ -54,27 +53,27 @@ TEST_F(Watch, StopShowsThePressTimeAndResumeLeavesTheGapOut)
 {
     r.tap(Key::A);
     r.at(12345);
-    r.tap(Key::A);  // stop
+    r.tap(Key::A); // stop
     EXPECT_EQ(r.lcd(), "00:12 34");
     EXPECT_EQ(r.marker(), 2);
     r.at(22345);
     EXPECT_EQ(r.lcd(), "00:12 34");
     EXPECT_FALSE(r.device->nextDeadline());
-    r.tap(Key::A);  // resume
+    r.tap(Key::A); // resume
     EXPECT_EQ(r.lcd(), "00:12 34");
     r.at(22355);
     EXPECT_EQ(r.lcd(), "00:12 35");
     r.at(30000);
-    EXPECT_EQ(r.lcd(), "00:20 00");  // 12.345 s + 7.655 s
+    EXPECT_EQ(r.lcd(), "00:20 00"); // 12.345 s + 7.655 s
 }
 
 TEST_F(Watch, SplitFreezesWhileTimeRunsAndTheMarkerBlinks)
 {
     r.tap(Key::A);
     r.at(5000);
-    r.tap(Key::B);  // split
+    r.tap(Key::B); // split
     EXPECT_EQ(r.lcd(), "00:05 00");
-    EXPECT_EQ(r.marker(), -1);  // hidden at once
+    EXPECT_EQ(r.marker(), -1); // hidden at once
     r.at(5449);
     EXPECT_EQ(r.marker(), -1);
     r.at(5450);
@@ -85,37 +84,37 @@ TEST_F(Watch, SplitFreezesWhileTimeRunsAndTheMarkerBlinks)
     EXPECT_EQ(r.marker(), -1);
     r.at(20000);
     EXPECT_EQ(r.lcd(), "00:05 00");
-    r.tap(Key::B);  // new split
+    r.tap(Key::B); // new split
     EXPECT_EQ(r.lcd(), "00:20 00");
     r.at(21000);
     EXPECT_EQ(r.lcd(), "00:20 00");
-    r.tap(Key::A);  // back to the live display, marker steady
+    r.tap(Key::A); // back to the live display, marker steady
     EXPECT_EQ(r.lcd(), "00:21 00");
     EXPECT_EQ(r.marker(), 2);
     r.at(22000);
     EXPECT_EQ(r.lcd(), "00:22 00");
     EXPECT_EQ(r.marker(), 2);
-    r.tap(Key::A);  // only now it stops
+    r.tap(Key::A); // only now it stops
     r.at(23000);
     EXPECT_EQ(r.lcd(), "00:22 00");
 }
 
 TEST_F(Watch, ResetOnlyWhenStopped)
 {
-    r.tap(Key::B);  // B in state 0: nothing
+    r.tap(Key::B); // B in state 0: nothing
     EXPECT_EQ(r.form().StopState, 0);
     r.tap(Key::A);
     r.at(3000);
-    r.tap(Key::B);  // split, not reset
+    r.tap(Key::B); // split, not reset
     EXPECT_EQ(r.form().StopState, 5);
     r.tap(Key::A);
-    r.tap(Key::A);  // stop
-    r.tap(Key::B);  // reset
+    r.tap(Key::A); // stop
+    r.tap(Key::B); // reset
     EXPECT_EQ(r.lcd(), "00:00 00");
     EXPECT_EQ(r.form().StopState, 0);
     r.at(9000);
     EXPECT_EQ(r.lcd(), "00:00 00");
-    r.tap(Key::A);  // a fresh start from zero
+    r.tap(Key::A); // a fresh start from zero
     r.at(9500);
     EXPECT_EQ(r.lcd(), "00:00 50");
 }
@@ -129,9 +128,9 @@ TEST_F(Watch, SelectOrStartEndsTheMeasurement)
         rig.tap(Key::SELECT);
         rig.tap(Key::A);
         rig.at(4000);
-        rig.tap(Key::B);  // split, marker blinking
+        rig.tap(Key::B); // split, marker blinking
         rig.tap(leave);
-        EXPECT_EQ(rig.marker(), rig.form().ModeNo);  // shown and steady
+        EXPECT_EQ(rig.marker(), rig.form().ModeNo); // shown and steady
         const std::string shown = rig.lcd();
         rig.at(9000);
         EXPECT_EQ(rig.lcd(), shown);
@@ -143,9 +142,9 @@ TEST_F(Watch, HeldBStepsOncePerRepeat)
 {
     r.tap(Key::A);
     r.at(1000);
-    r.press(Key::B);  // split
-    r.press(Key::B);  // repeat: new split
-    EXPECT_EQ(r.form().StopState, 5);  // the new reading was taken and frozen
+    r.press(Key::B);                  // split
+    r.press(Key::B);                  // repeat: new split
+    EXPECT_EQ(r.form().StopState, 5); // the new reading was taken and frozen
     r.at(2000);
     r.press(Key::B);
     EXPECT_EQ(r.lcd(), "00:02 00");
@@ -158,12 +157,12 @@ TEST(MarkerBlink, ATickAfterTheTimerStoppedLeavesTheMarkerVisible)
     r.tap(Key::SELECT);
     r.tap(Key::SELECT);
     r.tap(Key::A);
-    r.tap(Key::B);  // blinking, marker hidden
-    r.form().Timer1.setInterval(0, r.now);  // stopped behind the tick's back
+    r.tap(Key::B);                         // blinking, marker hidden
+    r.form().Timer1.setInterval(0, r.now); // stopped behind the tick's back
     MarkerBlink(r.form()).Timer1_Timer();
     EXPECT_EQ(r.marker(), 2);
     EXPECT_EQ(r.form().Timer1Phase, 1);
 }
 
-}  // namespace
-}  // namespace tw::test
+} // namespace
+} // namespace tw::test

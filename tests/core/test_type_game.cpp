@@ -8,7 +8,8 @@ namespace {
 
 // 3 1 4 1 5 9 2 6 5 3 5 8 9 7 9 ... (digits of pi, cycling past 100)
 const std::vector<double> kPi = [] {
-    const char* digits = "31415926535897932384626433832795028841971693993751058209749445923078164062862089986280348253421170679";
+    const char* digits =
+        "31415926535897932384626433832795028841971693993751058209749445923078164062862089986280348253421170679";
     std::vector<double> seq;
     for (int i = 0; i < 100; ++i)
         seq.push_back((digits[i] - '0') / 10.0 + 0.05);
@@ -41,9 +42,9 @@ TEST_F(Type, WindowAndCounterFollowTheCorrectDigits)
     EXPECT_EQ(r.lcd(), "3141  0");
     r.tap(Key::Digit0 + 3);
     EXPECT_EQ(r.lcd(), "1415  1");
-    r.tap(Key::Digit0 + 7);  // wrong: ignored
+    r.tap(Key::Digit0 + 7); // wrong: ignored
     EXPECT_EQ(r.lcd(), "1415  1");
-    r.tap(Key::Keypad0 + 1);  // keypad digits are the same
+    r.tap(Key::Keypad0 + 1); // keypad digits are the same
     EXPECT_EQ(r.lcd(), "4159  2");
     while (r.form().TypePos < 10)
         typeNext();
@@ -54,7 +55,7 @@ TEST_F(Type, TheWindowEmptiesFromTheRight)
 {
     while (r.form().TypePos < 96)
         typeNext();
-    EXPECT_EQ(r.lcd(), "706  96");  // entries 96, 97, 98 and a blank
+    EXPECT_EQ(r.lcd(), "706  96"); // entries 96, 97, 98 and a blank
     typeNext();
     typeNext();
     EXPECT_EQ(r.lcd(), "6    98");
@@ -63,15 +64,15 @@ TEST_F(Type, TheWindowEmptiesFromTheRight)
 TEST_F(Type, TimeRunsFromTheFirstCorrectDigitAndTheMarkerBlinks)
 {
     r.at(5000);
-    r.tap(Key::Digit0 + 9);  // a wrong first key does not start the time
+    r.tap(Key::Digit0 + 9); // a wrong first key does not start the time
     r.at(7000);
-    typeNext();  // the time starts here
+    typeNext(); // the time starts here
     EXPECT_EQ(r.marker(), 4);
     r.at(7450);
     EXPECT_EQ(r.marker(), -1);
     r.at(7900);
     EXPECT_EQ(r.marker(), 4);
-    r.tap(Key::START);  // no new game while one is played
+    r.tap(Key::START); // no new game while one is played
     EXPECT_EQ(r.form().TypePos, 1);
     r.at(7000 + 83456 - 5);
     while (r.form().TypePos < 98)
@@ -81,7 +82,7 @@ TEST_F(Type, TimeRunsFromTheFirstCorrectDigitAndTheMarkerBlinks)
     EXPECT_EQ(r.lcd(), " 1:23 45");
     EXPECT_EQ(r.marker(), 4);
     EXPECT_FALSE(r.form().ModeBlink.running());
-    typeNext();  // after the end digits change nothing
+    typeNext(); // after the end digits change nothing
     EXPECT_EQ(r.lcd(), " 1:23 45");
 }
 
@@ -91,8 +92,8 @@ TEST(TypeResult, ShowsTheTimeWithOnlyTheTensOfMinutesBlanked)
         int64_t ms;
         const char* lcd;
     };
-    const Row rows[] = {{83456, " 1:23 45"}, {723004, "12:03 00"}, {5999999, "99:59 99"}, {9000000, "99:59 99"},
-                        {4321, " 0:04 32"}};
+    const Row rows[] = {
+        {83456, " 1:23 45"}, {723004, "12:03 00"}, {5999999, "99:59 99"}, {9000000, "99:59 99"}, {4321, " 0:04 32"}};
     for (const Row& row : rows) {
         Rig r;
         enterType(r);
@@ -127,5 +128,5 @@ TEST_F(Type, LeavingForStngStopsTheBlinkWithTheMarkerShown)
     EXPECT_FALSE(r.device->nextDeadline());
 }
 
-}  // namespace
-}  // namespace tw::test
+} // namespace
+} // namespace tw::test

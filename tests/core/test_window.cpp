@@ -118,7 +118,8 @@ TEST(Skins, EachSkinActivatesItsHotAreas)
     };
     using H = HotArea;
     const Row rows[] = {
-        {MenuItem::SKIN4, {H::select_button_on_skin4, H::start_button_on_skin4, H::B_button_on_skin34, H::A_button_on_skin34}},
+        {MenuItem::SKIN4,
+         {H::select_button_on_skin4, H::start_button_on_skin4, H::B_button_on_skin34, H::A_button_on_skin34}},
         {MenuItem::SKIN3, {H::select_button, H::start_button, H::B_button_on_skin34, H::A_button_on_skin34}},
         {MenuItem::SKIN2, {H::select_button, H::start_button, H::B_button, H::A_button}},
         {MenuItem::SKIN1, {H::select_button, H::start_button, H::B_button, H::A_button}},
@@ -173,19 +174,19 @@ TEST(HotAreaClicks, EveryClickDuringARunCounts)
     r.load();
     r.at(0);
     r.click(HotArea::start_button);
-    r.click(HotArea::A_button);  // starts the run
+    r.click(HotArea::A_button); // starts the run
     for (int i = 1; i <= 10; ++i) {
         r.at(i * 100);
-        r.click(HotArea::A_button);  // the first right after the starting click counts too
+        r.click(HotArea::A_button); // the first right after the starting click counts too
     }
     EXPECT_EQ(r.lcd(), "  11 10");
-    r.click(HotArea::select_button);  // refused during the run
+    r.click(HotArea::select_button); // refused during the run
     EXPECT_EQ(r.form().ModeNo, 0);
-    r.click(HotArea::A_button_on_skin34);  // inactive with skin 0
+    r.click(HotArea::A_button_on_skin34); // inactive with skin 0
     EXPECT_EQ(r.lcd(), "  11 10");
     r.at(10001);
     r.click(HotArea::select_button);
-    r.click(HotArea::select_button);  // a double click: two presses
+    r.click(HotArea::select_button); // a double click: two presses
     EXPECT_EQ(r.form().ModeNo, 2);
 }
 
@@ -205,9 +206,9 @@ TEST(Menu, TreeCaptionsAndAvailability)
     EXPECT_TRUE(m.enabled(MenuItem::Quit));
     Rig r;
     r.load();
-    r.choose(MenuItem::RESET);  // has no action
+    r.choose(MenuItem::RESET); // has no action
     EXPECT_FALSE(r.device->ended());
 }
 
-}  // namespace
-}  // namespace tw::test
+} // namespace
+} // namespace tw::test

@@ -2,6 +2,7 @@
 """End-to-end scenarios of the built program, one per CTest test.
 
 usage: scenarios.py BUILD_DIR SCENARIO [--keep]
+       scenarios.py --list
 Each scenario runs in its own Xvfb with openbox and a fresh settings folder.
 Exits 77 (skipped) when Xvfb is not installed.
 """
@@ -442,6 +443,9 @@ SCENARIOS = {f.__name__: f for f in [
 
 
 def main(argv):
+    if len(argv) == 2 and argv[1] == "--list":
+        print("\n".join(SCENARIOS))
+        return 0
     if len(argv) < 3 or argv[2] not in SCENARIOS:
         print("usage: %s BUILD_DIR {%s} [--keep]" % (argv[0], ",".join(SCENARIOS)), file=sys.stderr)
         return 2

@@ -1,6 +1,6 @@
 // The device window on the offscreen platform: clicks on the painted buttons,
 // the popup menu, and the startup error box.
-#include "display/qt_device_window.h"
+#include "platform/device_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "display/qt_shape.h"
-#include "platform/qt_local_clock.h"
-#include "platform/qt_settings_store.h"
+#include "platform/local_clock.h"
+#include "platform/settings_store.h"
 #include "platform/std_random.h"
+#include "platform/window_shape.h"
 
 namespace {
 
@@ -61,8 +61,7 @@ protected:
     void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton)
     {
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
-        QMouseEvent e(type, QPointF(at), QPointF(at), QPointF(window->mapToGlobal(at)), button, held,
-                      Qt::NoModifier);
+        QMouseEvent e(type, QPointF(at), QPointF(at), QPointF(window->mapToGlobal(at)), button, held, Qt::NoModifier);
         QApplication::sendEvent(window.get(), &e);
     }
     void click(QPoint at, Qt::MouseButton button = Qt::LeftButton)
@@ -116,27 +115,30 @@ TEST_F(DeviceWindowTest, ClicksOnActiveButtonsPressThemOncePerPhysicalClick)
     struct Case {
         const char* what;
         std::vector<Step> steps;
-        const char* shown;  // LCD after START and the steps
+        const char* shown; // LCD after START and the steps
     };
     const Case cases[] = {
         {"one click on A", {{E::MouseButtonPress, a}, {E::MouseButtonRelease, a}}, "   1 10"},
         {"a double click is two clicks",
-         {{E::MouseButtonPress, a}, {E::MouseButtonRelease, a},
-          {E::MouseButtonDblClick, a}, {E::MouseButtonRelease, a}},
+         {{E::MouseButtonPress, a},
+          {E::MouseButtonRelease, a},
+          {E::MouseButtonDblClick, a},
+          {E::MouseButtonRelease, a}},
          "   2 10"},
         {"held button counts on release only", {{E::MouseButtonPress, a}}, "   0 10"},
         {"released off the button", {{E::MouseButtonPress, a}, {E::MouseButtonRelease, kFaceSpot}}, "   0 10"},
         {"pressed off, released on the button",
          {{E::MouseButtonPress, kFaceSpot}, {E::MouseButtonRelease, a}},
          "   0 10"},
-        {"A and B", {{E::MouseButtonPress, a}, {E::MouseButtonRelease, a},
-                     {E::MouseButtonPress, b}, {E::MouseButtonRelease, b}}, "   2 10"},
+        {"A and B",
+         {{E::MouseButtonPress, a}, {E::MouseButtonRelease, a}, {E::MouseButtonPress, b}, {E::MouseButtonRelease, b}},
+         "   2 10"},
         {"the face is no button", {{E::MouseButtonPress, {330, 80}}, {E::MouseButtonRelease, {330, 80}}}, "   0 10"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         open();
-        ASSERT_EQ(window->device().lcd().marker(), 0);  // STNG
+        ASSERT_EQ(window->device().lcd().marker(), 0); // STNG
         click(centreOf(tw::HotArea::start_button));
         ASSERT_EQ(lcd(), "   0 10");
         for (const Step& s : c.steps)
@@ -189,12 +191,12 @@ TEST_F(DeviceWindowTest, RightClickOpensTheMenuWithCaptionsAndChecks)
     std::vector<std::string> top;
     for (const QAction* a : menu->actions())
         top.push_back(a->objectName().toStdString());
-    EXPECT_EQ(top, (std::vector<std::string>{"VIEW", "HAIFUN0", "TOP_VIEW", "CLOCK", "SKIN", "HAIFUN1",
-                                             "RESET", "HAIFUN2", "Quit"}));
+    EXPECT_EQ(top, (std::vector<std::string>{"VIEW", "HAIFUN0", "TOP_VIEW", "CLOCK", "SKIN", "HAIFUN1", "RESET",
+                                             "HAIFUN2", "Quit"}));
 
     struct Item {
         const char* name;
-        QString caption;  // empty for separators
+        QString caption; // empty for separators
         bool checked;
         bool enabled;
     };
@@ -292,4 +294,4 @@ TEST_F(DeviceWindowTest, BadStoredSettingShowsTheErrorBoxAndEndsOnOk)
     EXPECT_EQ(store->GetSetting("SETUP", "MODE"), "0");
 }
 
-}  // namespace
+} // namespace

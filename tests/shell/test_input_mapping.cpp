@@ -19,19 +19,31 @@ struct KeyCase {
 TEST(KeyMapping, DeviceKeysAndNothingElse)
 {
     const KeyCase cases[] = {
-        {Qt::Key_A, false, 65}, {Qt::Key_S, false, 83}, {Qt::Key_B, false, 66},
-        {Qt::Key_V, false, 86}, {Qt::Key_Z, false, 90},
+        {Qt::Key_A, false, 65},
+        {Qt::Key_S, false, 83},
+        {Qt::Key_B, false, 66},
+        {Qt::Key_V, false, 86},
+        {Qt::Key_Z, false, 90},
         // Letters stay letters on the keypad flag (some layouts set it oddly).
         {Qt::Key_B, true, 66},
-        {Qt::Key_0, false, 48}, {Qt::Key_5, false, 53}, {Qt::Key_9, false, 57},
-        {Qt::Key_0, true, 96},  {Qt::Key_5, true, 101}, {Qt::Key_9, true, 105},
+        {Qt::Key_0, false, 48},
+        {Qt::Key_5, false, 53},
+        {Qt::Key_9, false, 57},
+        {Qt::Key_0, true, 96},
+        {Qt::Key_5, true, 101},
+        {Qt::Key_9, true, 105},
         // Neighbours of the mapped ranges and keys the device does not know.
-        {Qt::Key_C, false, std::nullopt}, {Qt::Key_Y, false, std::nullopt},
-        {Qt::Key_Slash, false, std::nullopt}, {Qt::Key_Colon, false, std::nullopt},
-        {Qt::Key_Space, false, std::nullopt}, {Qt::Key_Return, false, std::nullopt},
-        {Qt::Key_Shift, false, std::nullopt}, {Qt::Key_Escape, false, std::nullopt},
-        {Qt::Key_F1, false, std::nullopt}, {Qt::Key_Enter, true, std::nullopt},
-        {Qt::Key_Exclam, false, std::nullopt},  // Shift+1 on a US layout
+        {Qt::Key_C, false, std::nullopt},
+        {Qt::Key_Y, false, std::nullopt},
+        {Qt::Key_Slash, false, std::nullopt},
+        {Qt::Key_Colon, false, std::nullopt},
+        {Qt::Key_Space, false, std::nullopt},
+        {Qt::Key_Return, false, std::nullopt},
+        {Qt::Key_Shift, false, std::nullopt},
+        {Qt::Key_Escape, false, std::nullopt},
+        {Qt::Key_F1, false, std::nullopt},
+        {Qt::Key_Enter, true, std::nullopt},
+        {Qt::Key_Exclam, false, std::nullopt}, // Shift+1 on a US layout
     };
     for (const KeyCase& c : cases)
         EXPECT_EQ(tw::deviceKeyCode(c.qtKey, c.keypad), c.code)
@@ -47,7 +59,7 @@ struct TimeCase {
 
 TEST(EventArrival, ServerStampsWithinTwoSecondsAreUsed)
 {
-    constexpr int64_t big = 0x1'2345'6789;  // past 32 bits: the stamp is truncated
+    constexpr int64_t big = 0x1'2345'6789; // past 32 bits: the stamp is truncated
     const auto low = static_cast<uint32_t>(big);
     // A tick just after the low 32 bits wrapped to zero.
     constexpr int64_t wrapped = 0x5'0000'0010;
@@ -77,4 +89,4 @@ TEST(EventArrival, MonotonicNowNeverGoesBack)
     }
 }
 
-}  // namespace
+} // namespace

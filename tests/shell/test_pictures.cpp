@@ -1,6 +1,6 @@
 // The artwork: every picture the LCD can show is packaged, renders, and has
 // the size the LCD places it with, at ordinary and doubled pixel ratios.
-#include "display/qt_pictures.h"
+#include "platform/pictures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -100,4 +100,4 @@ TEST(Pictures, MissingOrBrokenArtworkIsReportedByName)
     EXPECT_TRUE(error->contains(broken)) << error->toStdString();
 }
 
-}  // namespace
+} // namespace

@@ -1,6 +1,6 @@
 // The settings file: what is saved reaches the disk, and what is read is the
 // text the file holds, however a user edited it.
-#include "platform/qt_settings_store.h"
+#include "platform/settings_store.h"
 
 #include <QTemporaryDir>
 
@@ -21,13 +21,16 @@ class SettingsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
-    std::string file(const char* name = "TAPWICK.ini") const {
+    std::string file(const char* name = "TAPWICK.ini") const
+    {
         return dir_.filePath(QString::fromUtf8(name)).toStdString();
     }
-    static void writeFile(const std::string& path, const std::string& content) {
+    static void writeFile(const std::string& path, const std::string& content)
+    {
         std::ofstream(path, std::ios::binary) << content;
     }
-    static std::string readFile(const std::string& path) {
+    static std::string readFile(const std::string& path)
+    {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
@@ -43,15 +46,16 @@ struct Entry {
 
 // Every key the program keeps, with texts of the forms it writes.
 const std::vector<Entry> kAllKeys = {
-    {"SETUP", "MODE", "2"},      {"SETUP", "POSI_X", "294"},  {"SETUP", "POSI_Y", "-19"},
-    {"SETUP", "COMPACT", "True"}, {"SETUP", "BEHIND", "False"}, {"SETUP", "TIME", "0"},
-    {"SETUP", "SKIN", "1"},      {"MAX", "SEC010", "A5"},
+    {"SETUP", "MODE", "2"},       {"SETUP", "POSI_X", "294"}, {"SETUP", "POSI_Y", "-19"}, {"SETUP", "COMPACT", "True"},
+    {"SETUP", "BEHIND", "False"}, {"SETUP", "TIME", "0"},     {"SETUP", "SKIN", "1"},     {"MAX", "SEC010", "A5"},
 };
 
-TEST_F(SettingsStoreTest, EveryKeyRoundTripsThroughTheFile) {
+TEST_F(SettingsStoreTest, EveryKeyRoundTripsThroughTheFile)
+{
     {
         tw::QtSettingsStore store(file());
-        for (const Entry& e : kAllKeys) store.SaveSetting(e.section, e.key, e.text);
+        for (const Entry& e : kAllKeys)
+            store.SaveSetting(e.section, e.key, e.text);
         store.flush();
     }
     tw::QtSettingsStore reopened(file());
@@ -61,9 +65,10 @@ TEST_F(SettingsStoreTest, EveryKeyRoundTripsThroughTheFile) {
 }
 
 // QSettings must write our texts as they are: no quotes, no escapes.
-TEST_F(SettingsStoreTest, WrittenTextsStandUnquotedInTheFile) {
-    const std::vector<std::string> texts = {"True", "False", "05", "0A", "A5", "FF", "100",
-                                            "294", "-19", "294.5", "0", "-32768"};
+TEST_F(SettingsStoreTest, WrittenTextsStandUnquotedInTheFile)
+{
+    const std::vector<std::string> texts = {"True", "False", "05",  "0A",    "A5", "FF",
+                                            "100",  "294",   "-19", "294.5", "0",  "-32768"};
     tw::QtSettingsStore store(file());
     for (size_t i = 0; i < texts.size(); ++i)
         store.SaveSetting("SETUP", "K" + std::to_string(i), texts[i]);
@@ -76,7 +81,8 @@ TEST_F(SettingsStoreTest, WrittenTextsStandUnquotedInTheFile) {
     }
 }
 
-TEST_F(SettingsStoreTest, ReadsWhatWasJustSavedWithoutFlushOrRestart) {
+TEST_F(SettingsStoreTest, ReadsWhatWasJustSavedWithoutFlushOrRestart)
+{
     tw::QtSettingsStore store(file());
     EXPECT_EQ(store.GetSetting("SETUP", "POSI_X"), std::nullopt);
     store.SaveSetting("SETUP", "POSI_X", "294");
@@ -86,7 +92,8 @@ TEST_F(SettingsStoreTest, ReadsWhatWasJustSavedWithoutFlushOrRestart) {
     EXPECT_EQ(store.GetSetting("MAX", "POSI_X"), std::nullopt);
 }
 
-TEST_F(SettingsStoreTest, FlushedBestIsOnDiskAtOnce) {
+TEST_F(SettingsStoreTest, FlushedBestIsOnDiskAtOnce)
+{
     tw::QtSettingsStore store(file());
     store.SaveSetting("MAX", "SEC010", "96");
     store.flush();
@@ -95,18 +102,21 @@ TEST_F(SettingsStoreTest, FlushedBestIsOnDiskAtOnce) {
     bool inMax = false;
     std::optional<std::string> best;
     while (std::getline(in, line)) {
-        if (!line.empty() && line[0] == '[') inMax = line == "[MAX]";
-        else if (inMax && line.rfind("SEC010=", 0) == 0) best = line.substr(7);
+        if (!line.empty() && line[0] == '[')
+            inMax = line == "[MAX]";
+        else if (inMax && line.rfind("SEC010=", 0) == 0)
+            best = line.substr(7);
     }
     EXPECT_EQ(best, "96");
 }
 
 struct RawCase {
     std::string content;
-    std::optional<std::string> expected;  // of SETUP/POSI_X
+    std::optional<std::string> expected; // of SETUP/POSI_X
 };
 
-TEST_F(SettingsStoreTest, HandEditedFilesReadAsTheirRawText) {
+TEST_F(SettingsStoreTest, HandEditedFilesReadAsTheirRawText)
+{
     const std::string bin("\x00\x01\xff[\x7f=\n\x00POSI_X\x00=1\n\xfe\xff", 20);
     const std::vector<RawCase> cases = {
         // Texts QSettings' own reader would change.
@@ -155,13 +165,15 @@ TEST_F(SettingsStoreTest, HandEditedFilesReadAsTheirRawText) {
     }
 }
 
-TEST_F(SettingsStoreTest, MissingFileReadsAsMissingKeys) {
+TEST_F(SettingsStoreTest, MissingFileReadsAsMissingKeys)
+{
     tw::QtSettingsStore store(file("absent.ini"));
     EXPECT_EQ(store.GetSetting("SETUP", "MODE"), std::nullopt);
     EXPECT_EQ(store.GetSetting("MAX", "SEC010"), std::nullopt);
 }
 
-TEST_F(SettingsStoreTest, CreatesMissingFolders) {
+TEST_F(SettingsStoreTest, CreatesMissingFolders)
+{
     const std::string path = file("a/b/TAPWICK.ini");
     tw::QtSettingsStore store(path);
     store.SaveSetting("SETUP", "MODE", "1");
@@ -169,9 +181,11 @@ TEST_F(SettingsStoreTest, CreatesMissingFolders) {
     EXPECT_EQ(tw::QtSettingsStore(path).GetSetting("SETUP", "MODE"), "1");
 }
 
-TEST_F(SettingsStoreTest, UnwritableFolderLosesWritesQuietly) {
+TEST_F(SettingsStoreTest, UnwritableFolderLosesWritesQuietly)
+{
     // Root ignores permission bits, so the folder would be writable after all.
-    if (geteuid() == 0) GTEST_SKIP() << "running as root: permissions are not enforced";
+    if (geteuid() == 0)
+        GTEST_SKIP() << "running as root: permissions are not enforced";
     const std::string locked = file("locked");
     ASSERT_EQ(mkdir(locked.c_str(), 0700), 0);
     ASSERT_EQ(chmod(locked.c_str(), 0500), 0);
@@ -187,7 +201,8 @@ TEST_F(SettingsStoreTest, UnwritableFolderLosesWritesQuietly) {
     chmod(locked.c_str(), 0700);
 }
 
-TEST_F(SettingsStoreTest, DefaultFileIsPerUserUnderTheConfigHome) {
+TEST_F(SettingsStoreTest, DefaultFileIsPerUserUnderTheConfigHome)
+{
     const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
     const bool hadSaved = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
@@ -198,12 +213,15 @@ TEST_F(SettingsStoreTest, DefaultFileIsPerUserUnderTheConfigHome) {
         store.flush();
     }
     EXPECT_NE(readFile(file("TAPWICK/TAPWICK.ini")).find("SKIN=0"), std::string::npos);
-    if (hadSaved) qputenv("XDG_CONFIG_HOME", saved);
-    else qunsetenv("XDG_CONFIG_HOME");
+    if (hadSaved)
+        qputenv("XDG_CONFIG_HOME", saved);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
 }
 
-TEST_F(SettingsStoreTest, ReportsItsPath) {
+TEST_F(SettingsStoreTest, ReportsItsPath)
+{
     EXPECT_EQ(tw::QtSettingsStore(file("x.ini")).path(), file("x.ini"));
 }
 
-}  // namespace
+} // namespace

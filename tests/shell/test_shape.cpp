@@ -1,6 +1,6 @@
 // The window's outline in each view, sampled where a wrong region shows:
 // the body, the round hole, the rounded corners and the edges.
-#include "display/qt_shape.h"
+#include "platform/window_shape.h"
 
 #include <QGuiApplication>
 
@@ -71,4 +71,4 @@ TEST(WindowShape, CompactViewIsTheLcdOnly)
         EXPECT_EQ(r.contains(QPoint(s.x, s.y)), s.inside) << s.where << " (" << s.x << "," << s.y << ")";
 }
 
-}  // namespace
+} // namespace

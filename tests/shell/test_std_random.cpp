@@ -39,4 +39,4 @@ TEST(StdRandom, FixedSeedRepeatsAndReseedDoesNot)
     EXPECT_TRUE(differs);
 }
 
-}  // namespace
+} // namespace

@@ -83,4 +83,4 @@ void Rig::choose(MenuItem item)
     device->menu(item, now);
 }
 
-}  // namespace tw::test
+} // namespace tw::test

@@ -120,4 +120,4 @@ public:
     std::unique_ptr<Device> device;
 };
 
-}  // namespace tw::test
+} // namespace tw::test

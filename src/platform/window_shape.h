@@ -9,4 +9,4 @@ namespace tw {
 
 QRegion shapeRegion(View view);
 
-}  // namespace tw
+} // namespace tw

@@ -10,4 +10,4 @@ public:
     TimeOfDay now() override;
 };
 
-}  // namespace tw
+} // namespace tw

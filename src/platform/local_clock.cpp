@@ -1,4 +1,4 @@
-#include "platform/qt_local_clock.h"
+#include "platform/local_clock.h"
 
 #include <QTime>
 
@@ -10,4 +10,4 @@ TimeOfDay QtLocalClock::now()
     return {t.hour(), t.minute(), t.second(), 1000 - t.msec()};
 }
 
-}  // namespace tw
+} // namespace tw

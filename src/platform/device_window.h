@@ -14,7 +14,7 @@
 
 #include "app/device.h"
 #include "app/host.h"
-#include "display/qt_pictures.h"
+#include "platform/pictures.h"
 
 class QAction;
 class QInputEvent;
@@ -88,7 +88,7 @@ private:
     QRegion m_shape;
     View m_view = View::Normal;
 
-    bool m_loading = true;   // Form_Load has not finished yet
+    bool m_loading = true; // Form_Load has not finished yet
     bool m_endReported = false;
 
     std::optional<HotArea> m_pressedArea;
@@ -103,4 +103,4 @@ private:
     QMessageBox* m_errorBox = nullptr;
 };
 
-}  // namespace tw
+} // namespace tw

@@ -1,4 +1,4 @@
-#include "display/qt_device_window.h"
+#include "platform/device_window.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -13,9 +13,9 @@
 #include <algorithm>
 #include <climits>
 
-#include "display/qt_shape.h"
 #include "display/window_rules.h"
 #include "platform/input_mapping.h"
+#include "platform/window_shape.h"
 
 namespace tw {
 
@@ -45,12 +45,11 @@ bool isFace(Slot slot)
 
 const QPoint kFace(kFaceOffset.x, kFaceOffset.y);
 
-}  // namespace
+} // namespace
 
-DeviceWindow::DeviceWindow(SettingsStore& store, LocalClock& clock, RandomSource& random,
-                           Pictures& pictures, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
-      m_device(Services{&store, &clock, &random, this}),
+DeviceWindow::DeviceWindow(SettingsStore& store, LocalClock& clock, RandomSource& random, Pictures& pictures,
+                           QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_device(Services{&store, &clock, &random, this}),
       m_pictures(pictures)
 {
     setWindowTitle(QStringLiteral("Tapwick Advanced 2"));
@@ -181,8 +180,7 @@ void DeviceWindow::showEvent(QShowEvent* event)
     // The native window is created by now (and again after a change of the
     // stacking flag): follow it to screens of another scale.
     if (QWindow* w = windowHandle()) {
-        connect(w, &QWindow::screenChanged, this, &DeviceWindow::onScreenChanged,
-                Qt::UniqueConnection);
+        connect(w, &QWindow::screenChanged, this, &DeviceWindow::onScreenChanged, Qt::UniqueConnection);
     }
 }
 
@@ -404,4 +402,4 @@ void DeviceWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-}  // namespace tw
+} // namespace tw

@@ -23,10 +23,8 @@ public:
     // An explicit file, for tests and tools.
     explicit QtSettingsStore(const std::string& filePath);
 
-    std::optional<std::string> GetSetting(const std::string& section,
-                                          const std::string& key) override;
-    void SaveSetting(const std::string& section, const std::string& key,
-                     const std::string& text) override;
+    std::optional<std::string> GetSetting(const std::string& section, const std::string& key) override;
+    void SaveSetting(const std::string& section, const std::string& key, const std::string& text) override;
     void flush() override;
 
     // Where the file lives (it need not exist yet).
@@ -36,4 +34,4 @@ private:
     QSettings settings_;
 };
 
-}  // namespace tw
+} // namespace tw

@@ -1,4 +1,4 @@
-#include "display/qt_pictures.h"
+#include "platform/pictures.h"
 
 #include <QFile>
 #include <QImage>
@@ -34,7 +34,7 @@ QPixmap render(QSvgRenderer& renderer, Size size, qreal dpr)
     pixmap.setDevicePixelRatio(dpr);
     return pixmap;
 }
-}  // namespace
+} // namespace
 
 Pictures::Pictures(QString root) : m_root(std::move(root)) {}
 
@@ -102,4 +102,4 @@ const QPixmap& Pictures::pixmap(Picture p) const
     return set[p.index];
 }
 
-}  // namespace tw
+} // namespace tw

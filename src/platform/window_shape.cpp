@@ -1,4 +1,4 @@
-#include "display/qt_shape.h"
+#include "platform/window_shape.h"
 
 #include <QPainterPath>
 #include <QPolygon>
@@ -20,7 +20,7 @@ QRegion partRegion(const ShapePart& part)
     return QRegion(path.toFillPolygon().toPolygon(), Qt::WindingFill);
 }
 
-}  // namespace
+} // namespace
 
 QRegion shapeRegion(View view)
 {
@@ -34,4 +34,4 @@ QRegion shapeRegion(View view)
     return region;
 }
 
-}  // namespace tw
+} // namespace tw

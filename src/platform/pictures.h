@@ -48,4 +48,4 @@ private:
     qreal m_dpr = 0;
 };
 
-}  // namespace tw
+} // namespace tw
