@@ -12,14 +12,9 @@ namespace tw {
 
 void Dispatcher::Form_KeyDown(int16_t KeyCode, int16_t /*Shift*/)
 {
-    if (KeyCode >= Key::Digit0 && KeyCode <= Key::Digit0 + 9) {
+    if (const auto digit = Key::digitOf(KeyCode)) {
         if (f.ModeNo == 4)
-            m.type.Mode_Type_run(static_cast<int16_t>(KeyCode - Key::Digit0));
-        return;
-    }
-    if (KeyCode >= Key::Keypad0 && KeyCode <= Key::Keypad0 + 9) {
-        if (f.ModeNo == 4)
-            m.type.Mode_Type_run(static_cast<int16_t>(KeyCode - Key::Keypad0));
+            m.type.Mode_Type_run(*digit);
         return;
     }
     switch (KeyCode) {

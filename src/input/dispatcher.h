@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/form.h"
+#include "input/key_codes.h"
 
 namespace tw {
 
@@ -15,16 +16,6 @@ class Countdown;
 class SlotMachine;
 class TypeGame;
 class Views;
-
-namespace Key {
-inline constexpr int16_t SELECT = 65; // A
-inline constexpr int16_t START = 83;  // S
-inline constexpr int16_t A = 66;      // B
-inline constexpr int16_t B = 86;      // V
-inline constexpr int16_t Centre = 90; // Z
-inline constexpr int16_t Digit0 = 48;
-inline constexpr int16_t Keypad0 = 96;
-} // namespace Key
 
 struct Activities {
     Shooting& shooting;

@@ -1,17 +1,19 @@
 #include "input/hot_areas.h"
 
+#include "input/key_codes.h"
+
 namespace tw {
 
 namespace {
 const std::array<HotAreaInfo, kHotAreaCount> kAreas = {{
-    {HotArea::select_button, "select_button", {63, 177, 48, 19}, 65},
-    {HotArea::start_button, "start_button", {140, 176, 48, 19}, 83},
-    {HotArea::select_button_on_skin4, "select_button_on_skin4", {70, 174, 24, 24}, 65},
-    {HotArea::start_button_on_skin4, "start_button_on_skin4", {147, 174, 24, 24}, 83},
-    {HotArea::B_button, "B_button", {239, 161, 49, 49}, 86},
-    {HotArea::A_button, "A_button", {315, 160, 49, 49}, 66},
-    {HotArea::B_button_on_skin34, "B_button_on_skin34", {251, 174, 25, 25}, 86},
-    {HotArea::A_button_on_skin34, "A_button_on_skin34", {328, 174, 25, 25}, 66},
+    {HotArea::select_button, "select_button", {63, 177, 48, 19}, Key::SELECT},
+    {HotArea::start_button, "start_button", {140, 176, 48, 19}, Key::START},
+    {HotArea::select_button_on_skin4, "select_button_on_skin4", {70, 174, 24, 24}, Key::SELECT},
+    {HotArea::start_button_on_skin4, "start_button_on_skin4", {147, 174, 24, 24}, Key::START},
+    {HotArea::B_button, "B_button", {239, 161, 49, 49}, Key::B},
+    {HotArea::A_button, "A_button", {315, 160, 49, 49}, Key::A},
+    {HotArea::B_button_on_skin34, "B_button_on_skin34", {251, 174, 25, 25}, Key::B},
+    {HotArea::A_button_on_skin34, "A_button_on_skin34", {328, 174, 25, 25}, Key::A},
 }};
 } // namespace
 

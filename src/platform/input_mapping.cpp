@@ -4,20 +4,22 @@
 
 #include <ctime>
 
+#include "input/key_codes.h"
+
 namespace tw {
 
 std::optional<int16_t> deviceKeyCode(int qtKey, bool keypad)
 {
     switch (qtKey) {
-    case Qt::Key_A: return int16_t{65};
-    case Qt::Key_S: return int16_t{83};
-    case Qt::Key_B: return int16_t{66};
-    case Qt::Key_V: return int16_t{86};
-    case Qt::Key_Z: return int16_t{90};
+    case Qt::Key_A: return Key::SELECT;
+    case Qt::Key_S: return Key::START;
+    case Qt::Key_B: return Key::A;
+    case Qt::Key_V: return Key::B;
+    case Qt::Key_Z: return Key::Centre;
     default: break;
     }
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
-        return static_cast<int16_t>((keypad ? 96 : 48) + (qtKey - Qt::Key_0));
+        return keypad ? Key::keypad(qtKey - Qt::Key_0) : Key::digit(qtKey - Qt::Key_0);
     return std::nullopt;
 }
 
