@@ -1,24 +1,17 @@
 #!/usr/bin/env bash
-# Builds the Debian package, installs it with apt, checks that /usr/bin/tapwick
-# opens its window on a private X server, then removes the package and any
-# dependency the install pulled in, leaving the machine as it was.
+# Builds the Debian package with cpack and checks it without installing it:
+# its control fields and its files; then it unpacks the package into a
+# temporary folder and starts the program from there on a private X server.
+# Nothing is installed into the system, and nothing is written outside OUT
+# and a temporary folder.
+#   check_deb.sh BUILD OUT VERSION ID
 set -euo pipefail
 build=$1 out=$2 version=$3 id=$4
-skip() { echo "SKIPPED: $*"; exit 77; }
+here=$(cd "$(dirname "$0")" && pwd)
 
-if [ "$(id -u)" -eq 0 ]; then
-  as_root=()
-elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
-  as_root=(sudo -n)
-else
-  skip "installing a package needs root or passwordless sudo"
-fi
-for tool in cpack dpkg-deb dpkg-shlibdeps apt-get Xvfb xdotool; do
+for tool in cpack dpkg-deb dpkg-shlibdeps Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is missing"; exit 1; }
 done
-if dpkg-query -W -f='${Status}' tapwick 2>/dev/null | grep -q 'install ok installed'; then
-  skip "a tapwick package is already installed on this machine; not touching it"
-fi
 
 arch=$(dpkg --print-architecture)
 deb=$out/tapwick_${version}_${arch}.deb
@@ -40,59 +33,60 @@ expect Package tapwick
 expect Version "$version"
 expect Architecture "$arch"
 expect Section games
+expect Priority optional
 expect Maintainer "The Tapwick developers"
 expect Depends "*fonts-noto-cjk | fonts-ipafont-gothic*"
 expect Depends "*libqt6widgets6*"
 expect Depends "*libqt6svg6*"
-contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for f in ./usr/bin/tapwick ./usr/share/applications/$id.desktop \
-         ./usr/share/icons/hicolor/scalable/apps/$id.svg ./usr/share/metainfo/$id.metainfo.xml \
-         ./usr/share/doc/tapwick/copyright; do
-  grep -qxF "$f" <<<"$contents" || { echo "package lacks $f"; fail=1; }
-done
+
+expected=$(sort <<EOF2
+usr/bin/tapwick
+usr/share/applications/$id.desktop
+usr/share/doc/tapwick/copyright
+usr/share/icons/hicolor/scalable/apps/$id.svg
+usr/share/metainfo/$id.metainfo.xml
+EOF2
+)
+actual=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort)
+if [ "$expected" != "$actual" ]; then
+  echo "The package's files differ from the expected list (- expected, + packaged):"
+  diff <(echo "$expected") <(echo "$actual") || true
+  fail=1
+fi
+
 [ $fail -eq 0 ] || exit 1
 
-installed_packages() {
-  dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package}\n' | awk '$1 ~ /^.i/ {print $2}' | sort
-}
 work=$(mktemp -d)
-before=$work/before
-installed_packages >"$before"
+root=$work/root
 xvfb_pid="" app_pid=""
 cleanup() {
   local rc=$?
   set +e
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  if dpkg-query -W -f='${Status}' tapwick 2>/dev/null | grep -q 'install ok installed'; then
-    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get remove -y -qq \
-      -o DPkg::Lock::Timeout=120 tapwick >/dev/null
-  fi
-  # Dependencies that the install brought in go again too.
-  local added
-  added=$(comm -13 "$before" <(installed_packages) | tr '\n' ' ')
-  if [ -n "${added// }" ]; then
-    echo "removing dependencies the install added: $added"
-    # shellcheck disable=SC2086
-    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get remove -y -qq \
-      -o DPkg::Lock::Timeout=120 $added >/dev/null
-  fi
   rm -rf "$work"
   exit $rc
 }
 trap cleanup EXIT
+dpkg-deb -x "$deb" "$root"
 
-echo "installing $deb"
-# apt-get takes a local file only as a path, hence the ./ form from inside $out.
-(cd "$out" && DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq \
-   -o DPkg::Lock::Timeout=120 "./$(basename "$deb")") >"$work/apt.log" 2>&1 \
-  || { cat "$work/apt.log"; exit 1; }
-[ -x /usr/bin/tapwick ] || { echo "/usr/bin/tapwick is not there after install"; exit 1; }
+# The launcher and icon, as they will lie under /usr.
+"$here/check_desktop_entry.sh" "$root/usr" "$id" || fail=1
+[ $fail -eq 0 ] || exit 1
 
-# The installed program reports the packaged version.
-got=$(XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=offscreen timeout 20 /usr/bin/tapwick --version 2>&1) \
+# The unpacked program runs: it reports the packaged version and opens its window.
+program=$root/usr/bin/tapwick
+# The program gets a home of its own in the temporary folder, and a session
+# bus address that leads nowhere: otherwise Qt would start a bus through
+# dbus-launch, which leaves a file in the real ~/.dbus and a daemon behind.
+mkdir -p "$work/home" "$work/config" "$work/data" "$work/cache"
+mkdir -m 700 "$work/runtime"
+in_temp=(env -i PATH="$PATH" LANG=C.UTF-8 HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+         XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime"
+         DBUS_SESSION_BUS_ADDRESS="unix:path=$work/runtime/no-bus")
+got=$("${in_temp[@]}" QT_QPA_PLATFORM=offscreen timeout 20 "$program" --version 2>&1) \
   || { echo "tapwick --version failed: $got"; exit 1; }
-[[ "$got" == *"$version"* ]] || { echo "tapwick --version says '$got', expected $version"; exit 1; }
+[ "$got" = "tapwick $version" ] || { echo "tapwick --version says '$got', expected 'tapwick $version'"; exit 1; }
 
 # A private X server on a display number it picks itself, so parallel tests never meet.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
@@ -106,9 +100,7 @@ done
 [ -n "$display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=:$display
 
-mkdir -p "$work/config"
-mkdir -m 700 "$work/runtime"
-XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb /usr/bin/tapwick >"$work/app.log" 2>&1 &
+"${in_temp[@]}" DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
 if ! win=$(timeout 20 xdotool search --sync --onlyvisible --name "^Tapwick Advanced 2$" 2>/dev/null | head -n1) \
    || [ -z "$win" ]; then
