@@ -4,9 +4,9 @@
 # temporary folder and starts the program from there on a private X server.
 # Nothing is installed into the system, and nothing is written outside OUT
 # and a temporary folder.
-#   check_deb.sh BUILD OUT VERSION ID
+#   check_deb.sh BUILD OUT VERSION ID GAMESDIR
 set -euo pipefail
-build=$1 out=$2 version=$3 id=$4
+build=$1 out=$2 version=$3 id=$4 gamesdir=$5
 here=$(cd "$(dirname "$0")" && pwd)
 
 for tool in cpack dpkg-deb dpkg-shlibdeps Xvfb xdotool; do
@@ -40,7 +40,7 @@ expect Depends "*libqt6widgets6*"
 expect Depends "*libqt6svg6*"
 
 expected=$(sort <<EOF2
-usr/bin/tapwick
+usr/$gamesdir/tapwick
 usr/share/applications/$id.desktop
 usr/share/doc/tapwick/copyright
 usr/share/icons/hicolor/scalable/apps/$id.svg
@@ -71,11 +71,12 @@ trap cleanup EXIT
 dpkg-deb -x "$deb" "$root"
 
 # The launcher and icon, as they will lie under /usr.
-"$here/check_desktop_entry.sh" "$root/usr" "$id" || fail=1
+"$here/check_desktop_entry.sh" "$root" /usr "$id" "$gamesdir" || fail=1
 [ $fail -eq 0 ] || exit 1
 
-# The unpacked program runs: it reports the packaged version and opens its window.
-program=$root/usr/bin/tapwick
+# What the launcher starts, found in the unpacked package, runs: it reports
+# the packaged version and opens its window.
+program=$root$(sed -n 's/^Exec=//p' "$root/usr/share/applications/$id.desktop" | cut -d' ' -f1)
 # The program gets a home of its own in the temporary folder, and a session
 # bus address that leads nowhere: otherwise Qt would start a bus through
 # dbus-launch, which leaves a file in the real ~/.dbus and a daemon behind.

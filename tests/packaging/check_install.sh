@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs the build into an empty prefix and compares what lands there with
 # the files a desktop installation needs - nothing missing, nothing extra.
+#   check_install.sh BUILD PREFIX ID SOURCE GAMESDIR
 set -euo pipefail
-build=$1 prefix=$2 id=$3 src=$4
+build=$1 prefix=$2 id=$3 src=$4 gamesdir=$5
 
 rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 expected=$(sort <<EOF2
-bin/tapwick
+$gamesdir/tapwick
 share/applications/$id.desktop
 share/doc/tapwick/copyright
 share/icons/hicolor/scalable/apps/$id.svg
@@ -23,7 +24,7 @@ if [ "$expected" != "$actual" ]; then
 fi
 
 fail=0
-[ -x "$prefix/bin/tapwick" ] || { echo "bin/tapwick is not executable"; fail=1; }
+[ -x "$prefix/$gamesdir/tapwick" ] || { echo "$gamesdir/tapwick is not executable"; fail=1; }
 cmp -s "$src/assets/icon/tapwick.svg" "$prefix/share/icons/hicolor/scalable/apps/$id.svg" \
   || { echo "the installed icon is not assets/icon/tapwick.svg"; fail=1; }
 cmp -s "$src/LICENSE" "$prefix/share/doc/tapwick/copyright" \
