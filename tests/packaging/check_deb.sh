@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Builds the Debian package with cpack and checks it without installing it:
-# its control fields and its files; then it unpacks the package into a
-# temporary folder and starts the program from there on a private X server.
-# Nothing is installed into the system, and nothing is written outside OUT
-# and a temporary folder.
-#   check_deb.sh BUILD OUT VERSION ID GAMESDIR
+# its control fields, its files and its changelog; then it unpacks the
+# package into a temporary folder and starts the program from there on a
+# private X server. Nothing is installed into the system, and nothing is
+# written outside OUT and a temporary folder.
+#   check_deb.sh BUILD OUT VERSION ID MAINTAINER GAMESDIR
 set -euo pipefail
-build=$1 out=$2 version=$3 id=$4 gamesdir=$5
+build=$1 out=$2 version=$3 id=$4 maintainer=$5 gamesdir=$6
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in cpack dpkg-deb dpkg-shlibdeps Xvfb xdotool; do
+for tool in cpack dpkg-deb dpkg-shlibdeps dpkg-parsechangelog Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is missing"; exit 1; }
 done
 
@@ -34,7 +34,7 @@ expect Version "$version"
 expect Architecture "$arch"
 expect Section games
 expect Priority optional
-expect Maintainer "The Tapwick developers"
+expect Maintainer "$maintainer"
 expect Depends "*fonts-noto-cjk | fonts-ipafont-gothic*"
 expect Depends "*libqt6widgets6*"
 expect Depends "*libqt6svg6*"
@@ -42,6 +42,7 @@ expect Depends "*libqt6svg6*"
 expected=$(sort <<EOF2
 usr/$gamesdir/tapwick
 usr/share/applications/$id.desktop
+usr/share/doc/tapwick/changelog.gz
 usr/share/doc/tapwick/copyright
 usr/share/icons/hicolor/scalable/apps/$id.svg
 usr/share/metainfo/$id.metainfo.xml
@@ -70,6 +71,12 @@ cleanup() {
 trap cleanup EXIT
 dpkg-deb -x "$deb" "$root"
 
+# The changelog speaks for this version and this maintainer.
+changelog=$root/usr/share/doc/tapwick/changelog.gz
+for f in Version:"$version" Maintainer:"$maintainer"; do
+  got=$(dpkg-parsechangelog -l "$changelog" -S "${f%%:*}")
+  [ "$got" = "${f#*:}" ] || { echo "the changelog's newest ${f%%:*} is '$got', expected '${f#*:}'"; fail=1; }
+done
 # The launcher and icon, as they will lie under /usr.
 "$here/check_desktop_entry.sh" "$root" /usr "$id" "$gamesdir" || fail=1
 [ $fail -eq 0 ] || exit 1

@@ -11,6 +11,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 expected=$(sort <<EOF2
 $gamesdir/tapwick
 share/applications/$id.desktop
+share/doc/tapwick/changelog.gz
 share/doc/tapwick/copyright
 share/icons/hicolor/scalable/apps/$id.svg
 share/metainfo/$id.metainfo.xml
@@ -30,8 +31,9 @@ cmp -s "$src/assets/icon/tapwick.svg" "$prefix/share/icons/hicolor/scalable/apps
 cmp -s "$src/LICENSE" "$prefix/share/doc/tapwick/copyright" \
   || { echo "share/doc/tapwick/copyright is not LICENSE"; fail=1; }
 for f in share/applications/$id.desktop share/icons/hicolor/scalable/apps/$id.svg \
-         share/metainfo/$id.metainfo.xml share/doc/tapwick/copyright; do
+         share/metainfo/$id.metainfo.xml share/doc/tapwick/copyright share/doc/tapwick/changelog.gz; do
   [ -x "$prefix/$f" ] && { echo "$f should not be executable"; fail=1; }
 done
+gzip -t "$prefix/share/doc/tapwick/changelog.gz" || { echo "share/doc/tapwick/changelog.gz is not a sound gzip file"; fail=1; }
 [ $fail -eq 0 ] && echo "installed: $(echo $actual)"
 exit $fail
