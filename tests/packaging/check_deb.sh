@@ -9,7 +9,7 @@ set -euo pipefail
 build=$1 out=$2 version=$3 id=$4 maintainer=$5 gamesdir=$6
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in cpack dpkg-deb dpkg-shlibdeps dpkg-parsechangelog Xvfb xdotool; do
+for tool in cpack dpkg-deb dpkg-shlibdeps dpkg-parsechangelog man Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is missing"; exit 1; }
 done
 
@@ -45,6 +45,7 @@ usr/share/applications/$id.desktop
 usr/share/doc/tapwick/changelog.gz
 usr/share/doc/tapwick/copyright
 usr/share/icons/hicolor/scalable/apps/$id.svg
+usr/share/man/man6/tapwick.6.gz
 usr/share/metainfo/$id.metainfo.xml
 EOF2
 )
@@ -79,6 +80,8 @@ for f in Version:"$version" Maintainer:"$maintainer"; do
 done
 # The launcher and icon, as they will lie under /usr.
 "$here/check_desktop_entry.sh" "$root" /usr "$id" "$gamesdir" || fail=1
+page=$(MANPATH=$root/usr/share/man man -w tapwick 2>&1) || true
+[ "$page" = "$root/usr/share/man/man6/tapwick.6.gz" ] || { echo "man -w tapwick in the package gives '$page'"; fail=1; }
 [ $fail -eq 0 ] || exit 1
 
 # What the launcher starts, found in the unpacked package, runs: it reports

@@ -14,6 +14,7 @@ share/applications/$id.desktop
 share/doc/tapwick/changelog.gz
 share/doc/tapwick/copyright
 share/icons/hicolor/scalable/apps/$id.svg
+share/man/man6/tapwick.6.gz
 share/metainfo/$id.metainfo.xml
 EOF2
 )
@@ -31,9 +32,12 @@ cmp -s "$src/assets/icon/tapwick.svg" "$prefix/share/icons/hicolor/scalable/apps
 cmp -s "$src/LICENSE" "$prefix/share/doc/tapwick/copyright" \
   || { echo "share/doc/tapwick/copyright is not LICENSE"; fail=1; }
 for f in share/applications/$id.desktop share/icons/hicolor/scalable/apps/$id.svg \
-         share/metainfo/$id.metainfo.xml share/doc/tapwick/copyright share/doc/tapwick/changelog.gz; do
+         share/metainfo/$id.metainfo.xml share/doc/tapwick/copyright share/doc/tapwick/changelog.gz \
+         share/man/man6/tapwick.6.gz; do
   [ -x "$prefix/$f" ] && { echo "$f should not be executable"; fail=1; }
 done
-gzip -t "$prefix/share/doc/tapwick/changelog.gz" || { echo "share/doc/tapwick/changelog.gz is not a sound gzip file"; fail=1; }
+for f in share/doc/tapwick/changelog.gz share/man/man6/tapwick.6.gz; do
+  gzip -t "$prefix/$f" || { echo "$f is not a sound gzip file"; fail=1; }
+done
 [ $fail -eq 0 ] && echo "installed: $(echo $actual)"
 exit $fail
