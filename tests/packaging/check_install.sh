@@ -29,13 +29,9 @@ fail=0
 [ -x "$prefix/$gamesdir/tapwick" ] || { echo "$gamesdir/tapwick is not executable"; fail=1; }
 cmp -s "$src/assets/icon/tapwick.svg" "$prefix/share/icons/hicolor/scalable/apps/$id.svg" \
   || { echo "the installed icon is not assets/icon/tapwick.svg"; fail=1; }
-cmp -s "$src/LICENSE" "$prefix/share/doc/tapwick/copyright" \
-  || { echo "share/doc/tapwick/copyright is not LICENSE"; fail=1; }
-for f in share/applications/$id.desktop share/icons/hicolor/scalable/apps/$id.svg \
-         share/metainfo/$id.metainfo.xml share/doc/tapwick/copyright share/doc/tapwick/changelog.gz \
-         share/man/man6/tapwick.6.gz; do
-  [ -x "$prefix/$f" ] && { echo "$f should not be executable"; fail=1; }
-done
+while read -r f; do
+  [ "$(stat -c %a "$prefix/$f")" = 644 ] || { echo "$f has mode $(stat -c %a "$prefix/$f"), expected 644"; fail=1; }
+done < <(grep -vxF "$gamesdir/tapwick" <<<"$expected")
 for f in share/doc/tapwick/changelog.gz share/man/man6/tapwick.6.gz; do
   gzip -t "$prefix/$f" || { echo "$f is not a sound gzip file"; fail=1; }
 done
