@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Builds the Debian package with cpack and checks it without installing it:
-# its control fields, its files and its changelog; then it unpacks the
-# package into a temporary folder and starts the program from there on a
-# private X server. Nothing is installed into the system, and nothing is
-# written outside OUT and a temporary folder.
-#   check_deb.sh BUILD OUT VERSION ID MAINTAINER GAMESDIR
+# its control fields, its files, lintian's verdict and its changelog; then it
+# unpacks the package into a temporary folder and starts the program from
+# there on a private X server. Nothing is installed into the system, and
+# nothing is written outside OUT and a temporary folder.
+#   check_deb.sh BUILD OUT VERSION ID MAINTAINER GAMESDIR SOURCE
 set -euo pipefail
-build=$1 out=$2 version=$3 id=$4 maintainer=$5 gamesdir=$6
+build=$1 out=$2 version=$3 id=$4 maintainer=$5 gamesdir=$6 src=$7
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in cpack dpkg-deb dpkg-shlibdeps dpkg-parsechangelog man Xvfb xdotool; do
+for tool in cpack dpkg-deb dpkg-shlibdeps dpkg-parsechangelog lintian man Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is missing"; exit 1; }
 done
 
@@ -56,6 +56,20 @@ if [ "$expected" != "$actual" ]; then
   fail=1
 fi
 
+# Debian's checker, as a distribution would run it on the package.
+accepted=$(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$src/packaging/lintian-accepted-info")
+if ! report=$(lintian --display-info --fail-on none "$deb" 2>"$out/lintian.err"); then
+  echo "lintian did not run:"; cat "$out/lintian.err"; exit 1
+fi
+while read -r level _ tag rest; do
+  case $level in
+    E: | W:) echo "lintian: $level $tag $rest"; fail=1 ;;
+    I:) grep -qxF "$tag" <<<"$accepted" || {
+          echo "lintian: $level $tag $rest (informational, but packaging/lintian-accepted-info gives no reason to keep it)"
+          fail=1
+        } ;;
+  esac
+done <<<"$report"
 [ $fail -eq 0 ] || exit 1
 
 work=$(mktemp -d)
@@ -120,4 +134,5 @@ if ! win=$(timeout 20 xdotool search --sync --onlyvisible --name "^Tapwick Advan
   exit 1
 fi
 kill -0 "$app_pid" 2>/dev/null || { echo "tapwick exited"; cat "$work/app.log"; exit 1; }
+echo "lintian: $(tr '\n' ' ' <<<"$report")"
 echo "window $win is up: $(xdotool getwindowgeometry "$win" | tr '\n' ' ')"
