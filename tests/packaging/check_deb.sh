@@ -1,24 +1,17 @@
 #!/usr/bin/env bash
-# Builds the Debian package, installs it with apt, checks that /usr/bin/tapwick
-# opens its window on a private X server, then removes the package and any
-# dependency the install pulled in, leaving the machine as it was.
+# Builds the Debian package with cpack and checks it without installing it:
+# its control fields, its files, lintian's verdict and its changelog; then it
+# unpacks the package into a temporary folder and starts the program from
+# there on a private X server. Nothing is installed into the system, and
+# nothing is written outside OUT and a temporary folder.
+#   check_deb.sh BUILD OUT VERSION ID MAINTAINER GAMESDIR SOURCE
 set -euo pipefail
-build=$1 out=$2 version=$3 id=$4
-skip() { echo "SKIPPED: $*"; exit 77; }
+build=$1 out=$2 version=$3 id=$4 maintainer=$5 gamesdir=$6 src=$7
+here=$(cd "$(dirname "$0")" && pwd)
 
-if [ "$(id -u)" -eq 0 ]; then
-  as_root=()
-elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
-  as_root=(sudo -n)
-else
-  skip "installing a package needs root or passwordless sudo"
-fi
-for tool in cpack dpkg-deb dpkg-shlibdeps apt-get Xvfb xdotool; do
+for tool in cpack dpkg-deb dpkg-shlibdeps dpkg-parsechangelog lintian man Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is missing"; exit 1; }
 done
-if dpkg-query -W -f='${Status}' tapwick 2>/dev/null | grep -q 'install ok installed'; then
-  skip "a tapwick package is already installed on this machine; not touching it"
-fi
 
 arch=$(dpkg --print-architecture)
 deb=$out/tapwick_${version}_${arch}.deb
@@ -40,59 +33,85 @@ expect Package tapwick
 expect Version "$version"
 expect Architecture "$arch"
 expect Section games
-expect Maintainer "The Tapwick developers"
+expect Priority optional
+expect Maintainer "$maintainer"
 expect Depends "*fonts-noto-cjk | fonts-ipafont-gothic*"
 expect Depends "*libqt6widgets6*"
 expect Depends "*libqt6svg6*"
-contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for f in ./usr/bin/tapwick ./usr/share/applications/$id.desktop \
-         ./usr/share/icons/hicolor/scalable/apps/$id.svg ./usr/share/metainfo/$id.metainfo.xml \
-         ./usr/share/doc/tapwick/copyright; do
-  grep -qxF "$f" <<<"$contents" || { echo "package lacks $f"; fail=1; }
-done
+
+expected=$(sort <<EOF2
+usr/$gamesdir/tapwick
+usr/share/applications/$id.desktop
+usr/share/doc/tapwick/changelog.gz
+usr/share/doc/tapwick/copyright
+usr/share/icons/hicolor/scalable/apps/$id.svg
+usr/share/man/man6/tapwick.6.gz
+usr/share/metainfo/$id.metainfo.xml
+EOF2
+)
+actual=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort)
+if [ "$expected" != "$actual" ]; then
+  echo "The package's files differ from the expected list (- expected, + packaged):"
+  diff <(echo "$expected") <(echo "$actual") || true
+  fail=1
+fi
+
+# Debian's checker, as a distribution would run it on the package.
+accepted=$(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$src/packaging/lintian-accepted-info")
+if ! report=$(lintian --display-info --fail-on none "$deb" 2>"$out/lintian.err"); then
+  echo "lintian did not run:"; cat "$out/lintian.err"; exit 1
+fi
+while read -r level _ tag rest; do
+  case $level in
+    E: | W:) echo "lintian: $level $tag $rest"; fail=1 ;;
+    I:) grep -qxF "$tag" <<<"$accepted" || {
+          echo "lintian: $level $tag $rest (informational, but packaging/lintian-accepted-info gives no reason to keep it)"
+          fail=1
+        } ;;
+  esac
+done <<<"$report"
 [ $fail -eq 0 ] || exit 1
 
-installed_packages() {
-  dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package}\n' | awk '$1 ~ /^.i/ {print $2}' | sort
-}
 work=$(mktemp -d)
-before=$work/before
-installed_packages >"$before"
+root=$work/root
 xvfb_pid="" app_pid=""
 cleanup() {
   local rc=$?
   set +e
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  if dpkg-query -W -f='${Status}' tapwick 2>/dev/null | grep -q 'install ok installed'; then
-    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get remove -y -qq \
-      -o DPkg::Lock::Timeout=120 tapwick >/dev/null
-  fi
-  # Dependencies that the install brought in go again too.
-  local added
-  added=$(comm -13 "$before" <(installed_packages) | tr '\n' ' ')
-  if [ -n "${added// }" ]; then
-    echo "removing dependencies the install added: $added"
-    # shellcheck disable=SC2086
-    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get remove -y -qq \
-      -o DPkg::Lock::Timeout=120 $added >/dev/null
-  fi
   rm -rf "$work"
   exit $rc
 }
 trap cleanup EXIT
+dpkg-deb -x "$deb" "$root"
 
-echo "installing $deb"
-# apt-get takes a local file only as a path, hence the ./ form from inside $out.
-(cd "$out" && DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq \
-   -o DPkg::Lock::Timeout=120 "./$(basename "$deb")") >"$work/apt.log" 2>&1 \
-  || { cat "$work/apt.log"; exit 1; }
-[ -x /usr/bin/tapwick ] || { echo "/usr/bin/tapwick is not there after install"; exit 1; }
+# The changelog speaks for this version and this maintainer.
+changelog=$root/usr/share/doc/tapwick/changelog.gz
+for f in Version:"$version" Maintainer:"$maintainer"; do
+  got=$(dpkg-parsechangelog -l "$changelog" -S "${f%%:*}")
+  [ "$got" = "${f#*:}" ] || { echo "the changelog's newest ${f%%:*} is '$got', expected '${f#*:}'"; fail=1; }
+done
+# The launcher and icon, as they will lie under /usr.
+"$here/check_desktop_entry.sh" "$root" /usr "$id" "$gamesdir" || fail=1
+page=$(MANPATH=$root/usr/share/man man -w tapwick 2>&1) || true
+[ "$page" = "$root/usr/share/man/man6/tapwick.6.gz" ] || { echo "man -w tapwick in the package gives '$page'"; fail=1; }
+[ $fail -eq 0 ] || exit 1
 
-# The installed program reports the packaged version.
-got=$(XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=offscreen timeout 20 /usr/bin/tapwick --version 2>&1) \
+# What the launcher starts, found in the unpacked package, runs: it reports
+# the packaged version and opens its window.
+program=$root$(sed -n 's/^Exec=//p' "$root/usr/share/applications/$id.desktop" | cut -d' ' -f1)
+# The program gets a home of its own in the temporary folder, and a session
+# bus address that leads nowhere: otherwise Qt would start a bus through
+# dbus-launch, which leaves a file in the real ~/.dbus and a daemon behind.
+mkdir -p "$work/home" "$work/config" "$work/data" "$work/cache"
+mkdir -m 700 "$work/runtime"
+in_temp=(env -i PATH="$PATH" LANG=C.UTF-8 HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+         XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime"
+         DBUS_SESSION_BUS_ADDRESS="unix:path=$work/runtime/no-bus")
+got=$("${in_temp[@]}" QT_QPA_PLATFORM=offscreen timeout 20 "$program" --version 2>&1) \
   || { echo "tapwick --version failed: $got"; exit 1; }
-[[ "$got" == *"$version"* ]] || { echo "tapwick --version says '$got', expected $version"; exit 1; }
+[ "$got" = "tapwick $version" ] || { echo "tapwick --version says '$got', expected 'tapwick $version'"; exit 1; }
 
 # A private X server on a display number it picks itself, so parallel tests never meet.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
@@ -106,9 +125,7 @@ done
 [ -n "$display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=:$display
 
-mkdir -p "$work/config"
-mkdir -m 700 "$work/runtime"
-XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb /usr/bin/tapwick >"$work/app.log" 2>&1 &
+"${in_temp[@]}" DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
 if ! win=$(timeout 20 xdotool search --sync --onlyvisible --name "^Tapwick Advanced 2$" 2>/dev/null | head -n1) \
    || [ -z "$win" ]; then
@@ -117,4 +134,5 @@ if ! win=$(timeout 20 xdotool search --sync --onlyvisible --name "^Tapwick Advan
   exit 1
 fi
 kill -0 "$app_pid" 2>/dev/null || { echo "tapwick exited"; cat "$work/app.log"; exit 1; }
+echo "lintian: $(tr '\n' ' ' <<<"$report")"
 echo "window $win is up: $(xdotool getwindowgeometry "$win" | tr '\n' ' ')"

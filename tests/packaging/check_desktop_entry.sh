@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The installed launcher entry must pass desktop-file-validate without errors
-# or warnings and point at the installed program and icon.
+# or warnings and point at the installed program, by its full path, and icon.
+#   check_desktop_entry.sh ROOT PREFIX ID GAMESDIR
+# The files are under ROOT/PREFIX (ROOT is empty for a real install, or the
+# folder a package was unpacked into); the entry names paths under PREFIX.
 set -euo pipefail
-prefix=$1 id=$2
-desktop=$prefix/share/applications/$id.desktop
+root=$1 prefix=$2 id=$3 gamesdir=$4
+desktop=$root$prefix/share/applications/$id.desktop
 
 command -v desktop-file-validate >/dev/null \
   || { echo "desktop-file-validate is missing (Debian package desktop-file-utils)"; exit 1; }
@@ -25,11 +28,11 @@ check() {
 }
 check Type Application
 check Name "Tapwick Advanced 2"
-check Exec tapwick
+check Exec "$prefix/$gamesdir/tapwick"
 check Icon "$id"
-[ -f "$prefix/share/icons/hicolor/scalable/apps/$(value Icon).svg" ] \
+[ -f "$root$prefix/share/icons/hicolor/scalable/apps/$(value Icon).svg" ] \
   || { echo "Icon=$(value Icon) has no installed icon"; fail=1; }
-[ -x "$prefix/bin/$(value Exec | cut -d' ' -f1)" ] \
+[ -f "$root$(value Exec)" ] && [ -x "$root$(value Exec)" ] \
   || { echo "Exec=$(value Exec) is not an installed program"; fail=1; }
 categories=$(value Categories)
 for c in Game ArcadeGame Clock; do
