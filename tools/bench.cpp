@@ -67,6 +67,10 @@ struct NullStore : tw::SettingsStore {
     std::optional<std::string> GetSetting(const std::string&, const std::string&) override { return std::nullopt; }
     void SaveSetting(const std::string&, const std::string&, const std::string&) override {}
     void flush() override {}
+    std::optional<std::string> update(const std::string&, const std::string&, const Decide&) override
+    {
+        return std::nullopt;
+    }
 };
 struct FixedClock : tw::LocalClock {
     tw::TimeOfDay now() override { return {12, 0, 0, 1000}; }
