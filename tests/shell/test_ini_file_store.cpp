@@ -520,6 +520,34 @@ TEST_F(IniFileStoreTest, ASymlinkIsFollowedAndStaysASymlink)
 
 // --- two programs on one file -----------------------------------------------
 
+TEST_F(IniFileStoreTest, TwoInstancesNeverLowerTheStoredBest)
+{
+    for (const bool lowerEndsLast : {true, false}) {
+        SCOPED_TRACE(lowerEndsLast ? "20 ends last" : "40 ends last");
+        unlink(file().c_str());
+        Rig high, low;
+        IniFileStore highStore(file()), lowStore(file());
+        high.load(highStore);
+        low.load(lowStore);
+        const int64_t highEnds = play(high, 40);
+        const int64_t lowEnds = play(low, 20);
+        if (lowerEndsLast) {
+            finish(high, highEnds);
+            finish(low, lowEnds);
+        } else {
+            finish(low, lowEnds);
+            finish(high, highEnds);
+        }
+        EXPECT_EQ(IniFileStore(file()).GetSetting("MAX", "SEC010"), "28");
+        // The instance that scored 20 takes the stored 40 as its best.
+        low.tap(tw::Key::START);
+        EXPECT_EQ(low.lcd(), "  40 10");
+        high.device->Quit_Click();
+        low.device->Quit_Click();
+        EXPECT_EQ(IniFileStore(file()).GetSetting("MAX", "SEC010"), "28");
+    }
+}
+
 std::string hex(int value)
 {
     char buf[8];
