@@ -28,6 +28,7 @@
 // The core first: Xlib's macros (None, Bool) would break its headers.
 #include "app/device.h"
 #include "input/dispatcher.h"
+#include "platform/ini_file_store.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -67,6 +68,10 @@ struct NullStore : tw::SettingsStore {
     std::optional<std::string> GetSetting(const std::string&, const std::string&) override { return std::nullopt; }
     void SaveSetting(const std::string&, const std::string&, const std::string&) override {}
     void flush() override {}
+    std::optional<std::string> update(const std::string&, const std::string&, const Decide&) override
+    {
+        return std::nullopt;
+    }
 };
 struct FixedClock : tw::LocalClock {
     tw::TimeOfDay now() override { return {12, 0, 0, 1000}; }
@@ -117,6 +122,46 @@ void benchCore()
     }
     const double rate = static_cast<double>(hits) / secondsSince(start);
     report("core hits/s", fmt("%.1f M", rate / 1e6), ">= 5 M", rate >= 5e6);
+}
+
+// --- the settings file ---------------------------------------------------------
+
+// The best-score read that every START makes, on a settings file grown to
+// the 1 MiB that is read at all: once fresh, then again unchanged.
+void benchSettings()
+{
+    char folder[] = "/tmp/tapwick-bench-XXXXXX";
+    if (!mkdtemp(folder))
+        return;
+    const std::string path = std::string(folder) + "/TAPWICK.ini";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "[SETUP]\nMODE=0\n";
+        const std::string line = "; a line of notes kept by hand, thirty-two bytes\n";
+        for (size_t size = 0; size + line.size() < tw::IniFileStore::kMaxBytes - 64; size += line.size())
+            out << line;
+        out << "[MAX]\nSEC010=A5\n";
+    }
+    const auto timeRead = [&](tw::IniFileStore& store) {
+        const auto t = Clock::now();
+        const bool read = store.GetSetting("MAX", "SEC010") == "A5";
+        return read ? secondsSince(t) * 1000 : -1.0;
+    };
+    std::vector<double> fresh, again;
+    for (int i = 0; i < 20; ++i) {
+        tw::IniFileStore store(path);
+        fresh.push_back(timeRead(store));
+        again.push_back(timeRead(store));
+    }
+    std::sort(fresh.begin(), fresh.end());
+    std::sort(again.begin(), again.end());
+    const double first = fresh[fresh.size() / 2];
+    const double unchanged = again[again.size() / 2];
+    report("settings read, 1 MiB file, first", fmt("%.2f ms", first), "<= 10 ms", first >= 0 && first <= 10);
+    report("settings re-read at START, 1 MiB file unchanged", fmt("%.2f ms", unchanged), "<= 1 ms",
+           unchanged >= 0 && unchanged <= 1);
+    unlink(path.c_str());
+    rmdir(folder);
 }
 
 // --- the program on an X server ---------------------------------------------
@@ -498,6 +543,7 @@ void benchStartup(XServer& x)
 int main()
 {
     benchCore();
+    benchSettings();
 
     XServer x;
     if (!x.open()) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,14 +13,27 @@ namespace tw {
 // The per-user text store ("TAPWICK" application, sections and keys).
 class SettingsStore {
 public:
+    // What update() is told: the stored text (nullopt when the key is
+    // missing) and what to store instead, or nullopt to keep it.
+    using Decide = std::function<std::optional<std::string>(const std::optional<std::string>& stored)>;
+
     virtual ~SettingsStore() = default;
     // The text stored under section/key exactly as the user's file holds it,
-    // or nullopt when the key is missing. Never throws.
+    // or nullopt when the key is missing. A text this session saved but the
+    // file could not take is read back as saved. Never throws.
     virtual std::optional<std::string> GetSetting(const std::string& section, const std::string& key) = 0;
-    // Stores text; a store that cannot be written drops it silently.
+    // Stores text; it reaches the file at the next flush() or update().
     virtual void SaveSetting(const std::string& section, const std::string& key, const std::string& text) = 0;
-    // Pushes everything saved so far to disk before returning.
+    // Pushes everything saved so far to disk before returning. A store that
+    // cannot be written keeps the texts for the rest of the session.
     virtual void flush() = 0;
+    // Reads one key and stores what `decide` makes of it as one step that no
+    // other writer of the store, in this process or another, comes between;
+    // on disk before returning, like flush(). Returns the text now stored.
+    // `decide` may be asked again (when the store could not be written, at
+    // its next save), so it must depend only on the text it is given.
+    virtual std::optional<std::string> update(const std::string& section, const std::string& key,
+                                              const Decide& decide) = 0;
 };
 
 struct TimeOfDay {

@@ -7,6 +7,29 @@
 #include "display/window_rules.h"
 
 namespace tw {
+namespace {
+
+void raiseModeLimit(Form& f)
+{
+    if (f.BestScore >= 160)
+        f.ModeLimit = 3;
+    else if (f.BestScore >= 130)
+        f.ModeLimit = 2;
+}
+
+// The value of a stored best, or nullopt for a text that does not convert.
+std::optional<int16_t> storedBest(const std::optional<std::string>& text)
+{
+    if (!text)
+        return std::nullopt;
+    try {
+        return bestScoreFromText(*text);
+    } catch (const SettingsError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
 
 void DefaltVar(Form& f)
 {
@@ -70,10 +93,7 @@ void SettingsIo::Load_MAX(Load_MAX_Errors errors)
         if (errors == ThrowOnError)
             throw;
     }
-    if (f.BestScore >= 160)
-        f.ModeLimit = 3;
-    else if (f.BestScore >= 130)
-        f.ModeLimit = 2;
+    raiseModeLimit(f);
 }
 
 int16_t SettingsIo::Load_Mode()
@@ -86,8 +106,20 @@ int16_t SettingsIo::Load_Mode()
 
 void SettingsIo::saveBestScore(int score)
 {
-    f.host.store->SaveSetting(kMax, "SEC010", bestScoreToText(score));
-    f.host.store->flush();
+    // Another instance on the same file may have stored a better score since
+    // this one read it: the stored best only goes up.
+    const auto keepBetter = [score](const std::optional<std::string>& stored) -> std::optional<std::string> {
+        const std::optional<int16_t> best = storedBest(stored);
+        if (best && *best >= score)
+            return std::nullopt;
+        return bestScoreToText(score);
+    };
+    const std::optional<int16_t> held = storedBest(f.host.store->update(kMax, "SEC010", keepBetter));
+    // The better stored best counts from now on, as the next read would have it.
+    if (held && *held > f.BestScore) {
+        f.BestScore = *held;
+        raiseModeLimit(f);
+    }
 }
 
 Point SettingsIo::storedOrCentredPosition()

@@ -40,7 +40,9 @@ public:
     // The stored mode minus one (or -1), ready for the SELECT that enters it.
     int16_t Load_Mode();
 
-    // Written the moment a new best is set, and flushed so a kill keeps it.
+    // Written the moment a new best is set, on disk before it returns so a
+    // kill keeps it, unless the store already holds a better one (from
+    // another instance), which then becomes BestScore.
     void saveBestScore(int score);
 
     // Shutdown: the position, then the other keys (or their reset values).

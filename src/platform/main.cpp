@@ -16,9 +16,9 @@
 #include <unistd.h>
 
 #include "platform/device_window.h"
+#include "platform/ini_file_store.h"
 #include "platform/local_clock.h"
 #include "platform/pictures.h"
-#include "platform/settings_store.h"
 #include "platform/std_random.h"
 #include "platform/version.h"
 
@@ -179,7 +179,7 @@ int main(int argc, char** argv)
     }
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icon/tapwick.svg")));
 
-    tw::QtSettingsStore store;
+    tw::IniFileStore store;
     tw::QtLocalClock clock;
     tw::StdRandom random;
     tw::DeviceWindow window(store, clock, random, pictures);

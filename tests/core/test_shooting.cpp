@@ -213,6 +213,41 @@ TEST(ShootingBest, ARunBelowAStoredBestLowersTheLimitUntilTheNextRead)
     EXPECT_EQ(r.lcd(), " 170 10");
 }
 
+TEST(ShootingBest, TheStoredBestOnlyGoesUp)
+{
+    // Another program on the same store sets a best while this run goes on;
+    // the run of 20 ends against what is stored then.
+    struct Row {
+        const char* storedMeanwhile;
+        const char* stored; // after the run
+        int best;
+        int limit;
+        const char* next; // the LCD at the next START
+    };
+    const Row rows[] = {
+        {"28", "28", 40, 1, "  40 10"}, {"14", "14", 20, 1, "  20 10"}, {"82", "82", 130, 2, " 130 10"},
+        {"0F", "14", 20, 1, "  20 10"}, {"zz", "14", 20, 1, "  20 10"}, {"FFFF", "14", 20, 1, "  20 10"},
+    };
+    for (const Row& row : rows) {
+        Rig r;
+        r.store.set("MAX", "SEC010", "0A");
+        r.load();
+        r.at(0);
+        r.tap(Key::START);
+        for (int i = 0; i < 20; ++i) {
+            r.at(i * 9);
+            r.tap(i % 2 ? Key::A : Key::B);
+        }
+        r.store.set("MAX", "SEC010", row.storedMeanwhile);
+        r.at(10001);
+        EXPECT_EQ(r.store.value("MAX", "SEC010"), row.stored) << row.storedMeanwhile;
+        EXPECT_EQ(r.form().BestScore, row.best) << row.storedMeanwhile;
+        EXPECT_EQ(r.form().ModeLimit, row.limit) << row.storedMeanwhile;
+        r.tap(Key::START);
+        EXPECT_EQ(r.lcd(), row.next) << row.storedMeanwhile;
+    }
+}
+
 TEST(ShootingBest, BestAboveTwoFiftyFiveIsStoredWhole)
 {
     Rig r;

@@ -10,6 +10,7 @@ Exits 77 (skipped) when Xvfb is not installed.
 import os
 import re
 import shutil
+import stat
 import sys
 import time
 
@@ -385,7 +386,8 @@ def clock_shows_time(s):
 
 def unwritable_config(s):
     """A settings folder the user cannot write: the device starts, plays,
-    sets a best score it cannot keep, and ends cleanly."""
+    sets a best score it cannot keep, shows it for the rest of the session,
+    says once why it cannot save, and ends cleanly."""
     locked = os.path.join(s.tmp, "locked")
     os.makedirs(locked)
     prefix = ()
@@ -404,12 +406,50 @@ def unwritable_config(s):
     s.wait_lcd("   0   ")
     s.key("s")
     s.wait_lcd("   0 10")
-    s.key(*(["b", "v"] * 3), delay=30)
-    s.wait_lcd("   6 10")
-    wait_run_end(s, 6)
+    s.key(*(["b", "v"] * 10), delay=30)
+    s.wait_lcd(lambda t: t.startswith("  20"))
+    wait_run_end(s, 20)
+    # START re-reads the best: the one this session could not store.
+    s.key("s")
+    s.wait_lcd("  20 10")
     s.choose(*MENU["Quit"])
     check(s.wait_exit() == 0, "the program ends normally")
     check(os.listdir(locked) == [], "nothing could be written, nothing was: %r" % os.listdir(locked))
+    said = [line for line in s.app_output().splitlines() if line.startswith("tapwick:")]
+    ini = os.path.join(locked, "TAPWICK", "TAPWICK.ini")
+    check(len(said) == 1 and ini in said[0] and "cannot save" in said[0],
+          "one line on standard error names the file: %r" % said)
+
+
+def special_settings_files(s):
+    """A FIFO where the settings file belongs: the program starts at once
+    with the start values and leaves the FIFO alone. Then a symlink, as
+    dotfile managers make: followed both ways, and still a symlink."""
+    os.makedirs(os.path.dirname(s.ini_path))
+    os.mkfifo(s.ini_path)
+    s.start()
+    s.wait_lcd("   0   ")
+    s.choose(*MENU["Quit"])
+    check(s.wait_exit() == 0, "the program ends normally")
+    check(stat.S_ISFIFO(os.lstat(s.ini_path).st_mode), "the FIFO is still a FIFO")
+    check(sorted(os.listdir(os.path.dirname(s.ini_path))) == ["TAPWICK.ini"],
+          "nothing else is left beside it: %r" % os.listdir(os.path.dirname(s.ini_path)))
+    said = [line for line in s.app_output().splitlines() if line.startswith("tapwick:")]
+    check(len(said) == 1 and s.ini_path + ": not a regular file" in said[0],
+          "one line on standard error says why: %r" % said)
+
+    os.unlink(s.ini_path)
+    dots = os.path.join(s.tmp, "dots")
+    os.makedirs(dots)
+    e2e.write_ini(os.path.join(dots, "TAPWICK.ini"), {"MAX": {"SEC010": "A5"}})
+    os.symlink("../../dots/TAPWICK.ini", s.ini_path)
+    s.start()
+    s.wait_lcd(" 165   ")
+    s.choose(*MENU["Quit"])
+    check(s.wait_exit() == 0, "the program ends normally")
+    check(os.readlink(s.ini_path) == "../../dots/TAPWICK.ini", "the symlink is still the symlink")
+    ini = e2e.read_ini(os.path.join(dots, "TAPWICK.ini"))
+    check(ini == {"MAX": {"SEC010": "A5"}, "SETUP": FIRST_EXIT}, "the target holds the settings: %r" % ini)
 
 
 def type_game_keypad(s):
@@ -438,7 +478,7 @@ def type_game_keypad(s):
 SCENARIOS = {f.__name__: f for f in [
     first_start_then_exit, shooting_run, held_key_counts_once, best_survives_kill, startup_error,
     menu_commands, compact_view_clamp, shape_and_hole, drag_moves_window, hot_areas, ten_clicks,
-    clock_shows_time, unwritable_config, type_game_keypad,
+    clock_shows_time, unwritable_config, special_settings_files, type_game_keypad,
 ]}
 
 

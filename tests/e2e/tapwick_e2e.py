@@ -532,6 +532,12 @@ class Session:
             self.wait_window()
         return self.app
 
+    def app_output(self):
+        """What the program has written to standard output and error."""
+        self.app_log.flush()
+        with open(self.app_log.name, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
     def wait_window(self, timeout=10):
         wid = poll(lambda: self.app.poll() is None and self.viewable_window() or self._died(),
                    timeout=timeout, what="the program's window")

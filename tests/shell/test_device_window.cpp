@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ini_file_store.h"
 #include "platform/local_clock.h"
-#include "platform/settings_store.h"
 #include "platform/std_random.h"
 #include "platform/window_shape.h"
 
@@ -51,7 +51,7 @@ protected:
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(ini.data(), static_cast<qint64>(ini.size()));
         out.close();
-        store = std::make_unique<tw::QtSettingsStore>(file.toStdString());
+        store = std::make_unique<tw::IniFileStore>(file.toStdString());
         window = std::make_unique<tw::DeviceWindow>(*store, clock, random, pictures());
         QObject::connect(window.get(), &tw::DeviceWindow::deviceEnded, [this] { ++ended; });
         window->start();
@@ -98,7 +98,7 @@ protected:
     }
     tw::QtLocalClock clock;
     tw::StdRandom random{1};
-    std::unique_ptr<tw::QtSettingsStore> store;
+    std::unique_ptr<tw::IniFileStore> store;
     std::unique_ptr<tw::DeviceWindow> window;
     int ended = 0;
 };

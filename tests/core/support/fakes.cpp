@@ -21,6 +21,17 @@ void FakeStore::SaveSetting(const std::string& section, const std::string& key, 
     writes.push_back(key);
 }
 
+std::optional<std::string> FakeStore::update(const std::string& section, const std::string& key, const Decide& decide)
+{
+    ++flushes;
+    const std::optional<std::string> stored = value(section, key);
+    const std::optional<std::string> next = decide(stored);
+    if (!next)
+        return stored;
+    SaveSetting(section, key, *next);
+    return next;
+}
+
 void FakeClock::setTime(int h, int m, int s, int msIntoSecond)
 {
     m_base = *m_tick;
@@ -52,7 +63,12 @@ Rig::Rig(int64_t startTick) : start(startTick), now(startTick) {}
 
 Device& Rig::load()
 {
-    device = std::make_unique<Device>(Services{&store, &clock, &random, &window});
+    return load(store);
+}
+
+Device& Rig::load(SettingsStore& other)
+{
+    device = std::make_unique<Device>(Services{&other, &clock, &random, &window});
     device->Form_Load(now);
     return *device;
 }

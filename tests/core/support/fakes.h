@@ -20,6 +20,9 @@ public:
     std::optional<std::string> GetSetting(const std::string& section, const std::string& key) override;
     void SaveSetting(const std::string& section, const std::string& key, const std::string& text) override;
     void flush() override { ++flushes; }
+    // Decides and stores at once; counts as a flush.
+    std::optional<std::string> update(const std::string& section, const std::string& key,
+                                      const Decide& decide) override;
 
     void set(const std::string& section, const std::string& key, const std::string& text)
     {
@@ -90,6 +93,8 @@ public:
 
     // Starts the device (the store may be filled first).
     Device& load();
+    // Starts the device over another settings store.
+    Device& load(SettingsStore& other);
 
     // Moves the virtual clock to `ms` after the start tick and advances.
     void at(int64_t ms);
