@@ -69,6 +69,7 @@ void DeviceWindow::start()
     if (const auto& error = m_device.startupError()) {
         m_errorBox = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Tapwick Advanced\u30002"),
                                      QString::fromStdString(*error), QMessageBox::Ok);
+        m_errorBox->setObjectName(QStringLiteral("startupError"));
         m_errorBox->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_errorBox, &QDialog::finished, this, [this] {
             m_errorBox = nullptr;
@@ -227,17 +228,22 @@ std::optional<HotArea> DeviceWindow::hotAreaAt(QPointF pos) const
     return m_device.form().hot.at({p.x(), p.y()});
 }
 
+bool DeviceWindow::onModeLabel(QPointF pos) const
+{
+    // The compact view's mode label lies above the mouse surface: a press on
+    // it neither drags nor opens the menu.
+    if (m_view != View::Compact)
+        return false;
+    const SlotState& label = m_device.lcd()[Slot::mode_view];
+    return paints(label) && slotRect(label).contains(pos.toPoint());
+}
+
 void DeviceWindow::leftPress(QMouseEvent* event)
 {
     m_dragging = false;
     m_pressedArea = hotAreaAt(event->position());
-    if (m_pressedArea)
+    if (m_pressedArea || onModeLabel(event->position()))
         return;
-    if (m_view == View::Compact) {
-        const SlotState& label = m_device.lcd()[Slot::mode_view];
-        if (paints(label) && slotRect(label).contains(event->position().toPoint()))
-            return;
-    }
     // The window moves itself rather than handing the move to the window
     // manager: a move request can reach the manager after a quick click has
     // already ended, and the manager then holds the pointer and eats the
@@ -281,7 +287,7 @@ void DeviceWindow::mouseReleaseEvent(QMouseEvent* event)
     }
     if (event->button() == Qt::RightButton) {
         const QPoint p = event->position().toPoint();
-        if (m_shape.contains(p) && !hotAreaAt(event->position()))
+        if (m_shape.contains(p) && !hotAreaAt(event->position()) && !onModeLabel(event->position()))
             openMenu(event->globalPosition().toPoint());
     }
 }
@@ -291,6 +297,7 @@ void DeviceWindow::mouseReleaseEvent(QMouseEvent* event)
 void DeviceWindow::buildMenu()
 {
     m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("PM"));
     std::map<MenuItem, QMenu*> submenus;
     for (const MenuEntry& e : menuTree()) {
         QMenu* into = e.parent == MenuItem::Count ? m_menu : submenus.at(e.parent);
@@ -395,7 +402,11 @@ void DeviceWindow::minimize()
 
 void DeviceWindow::closeEvent(QCloseEvent* event)
 {
-    if (!m_device.ended()) {
+    if (m_errorBox) {
+        // A close request (or a termination signal) while the startup error
+        // shows ends the program the way OK does.
+        m_errorBox->done(QMessageBox::Ok);
+    } else if (!m_device.ended()) {
         m_device.Form_Unload(0);
         settle();
     }

@@ -36,9 +36,6 @@ public:
     void start();
 
     Device& device() { return m_device; }
-    // The popup menu and the startup error box, for tests; null until first used.
-    QMenu* popupMenu() const { return m_menu; }
-    QMessageBox* errorBox() const { return m_errorBox; }
 
     // WindowHost
     Point position() override;
@@ -74,6 +71,7 @@ private:
     void repaintChanges();
     void wake();
     void leftPress(QMouseEvent* event);
+    bool onModeLabel(QPointF pos) const;
     void openMenu(QPoint globalPos);
     void buildMenu();
     void refreshMenu();

@@ -154,26 +154,35 @@ def best_survives_kill(s):
 
 
 def startup_error(s):
-    s.write_ini({"SETUP": {"POSI_X": "100", "POSI_Y": "50", "SKIN": "abc", "COMPACT": "1", "TIME": "2",
-                           "BEHIND": "False", "MODE": "2"},
-                 "MAX": {"SEC010": "2A"}})
-    s.start(wait=False)
-    box = poll(lambda: s.viewable_window(e2e.ERROR_TITLE, size=None), timeout=10, what="the error box")
-    check(s.viewable_window() is None, "no device window while the error shows")
-    g = s.geometry(box)
-    # The text cannot be read back through X (the box offers no copy and no
-    # selection here); its wording is the core's, tested there. What shows
-    # is a small box with one button, above nothing else of the program.
-    check(g["w"] < 400 and g["h"] < 200, "a small message box: %r" % g)
-    s.focus(box)
-    check(s.app.poll() is None, "the program waits for the box")
-    s.key("Return")
-    check(s.wait_exit() == 0, "closing the box ends the program")
-    ini = s.ini()
-    want = {"SETUP": {"POSI_X": "100", "POSI_Y": "50", "SKIN": "0", "COMPACT": "0", "TIME": "0",
-                      "BEHIND": "True", "MODE": "0"}, "MAX": {"SEC010": "00"}}
-    check(ini == want, "reset values and the old position are stored: %r" % ini)
+    # OK, and a termination signal while the box waits: both end the same way.
+    for ending in ("OK", "SIGTERM"):
+        s.write_ini({"SETUP": {"POSI_X": "100", "POSI_Y": "50", "SKIN": "abc", "COMPACT": "1", "TIME": "2",
+                               "BEHIND": "False", "MODE": "2"},
+                     "MAX": {"SEC010": "2A"}})
+        s.start(wait=False)
+        box = poll(lambda: s.viewable_window(e2e.ERROR_TITLE, size=None), timeout=10, what="the error box")
+        check(s.net_wm_name(box) == e2e.ERROR_TITLE,
+              "the box's title as window managers show it: %r" % s.net_wm_name(box))
+        check(s.viewable_window() is None, "no device window while the error shows")
+        g = s.geometry(box)
+        # The text cannot be read back through X (the box offers no copy and
+        # no selection here); its wording is the core's, tested there. What
+        # shows is a small box with one button, above nothing else of the
+        # program.
+        check(g["w"] < 400 and g["h"] < 200, "a small message box: %r" % g)
+        s.focus(box)
+        check(s.app.poll() is None, "the program waits for the box")
+        if ending == "OK":
+            s.key("Return")
+        else:
+            s.app.terminate()
+        check(s.wait_exit() == 0, "%s ends the program" % ending)
+        ini = s.ini()
+        want = {"SETUP": {"POSI_X": "100", "POSI_Y": "50", "SKIN": "0", "COMPACT": "0", "TIME": "0",
+                          "BEHIND": "True", "MODE": "0"}, "MAX": {"SEC010": "00"}}
+        check(ini == want, "after %s, reset values and the old position are stored: %r" % (ending, ini))
     s.start()
+    check(s.net_wm_name(s.window()) == e2e.TITLE, "the device's title: %r" % s.net_wm_name(s.window()))
     check(window_box(s) == (100, 50), "the next start uses the stored place: %r" % (window_box(s),))
     r = s.wait_lcd("   0   ")
     check(r.marker == 0, "starts in shooting mode")

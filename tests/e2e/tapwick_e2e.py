@@ -477,6 +477,12 @@ class Session:
     def net_wm_state(self, wid):
         return self.x("xprop", "-id", str(wid), "_NET_WM_STATE")
 
+    def net_wm_name(self, wid):
+        """The title window managers show, as the X server holds it."""
+        out = self.x("xprop", "-id", str(wid), "-notype", "_NET_WM_NAME")
+        m = re.match(r'_NET_WM_NAME = "(.*)"\s*$', out)
+        return m.group(1) if m else None
+
     def shape_extents(self, wid):
         out = self.x("xwininfo", "-shape", "-id", str(wid))
         m = re.search(r"Window shape extents:\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)", out)
