@@ -450,8 +450,9 @@ def always_in_front_in_place(s):
     for above in (False, True):
         s.choose(*MENU["TOP_VIEW"])
         poll(lambda: ("_NET_WM_STATE_ABOVE" in s.net_wm_state(wid)) == above, timeout=3,
-             what="_NET_WM_STATE_ABOVE %s (have %r)" % ("set" if above else "cleared", s.net_wm_state(wid)))
-        check(s.viewable_window() == wid, "always in front made a new window (%r, was %r)" % (s.viewable_window(), wid))
+             what="_NET_WM_STATE_ABOVE %s" % ("set" if above else "cleared"))
+        now = s.viewable_window()
+        check(now == wid, "always in front made a new window (%r, was %r)" % (now, wid))
     # Keys go on reaching the device without the window being activated anew.
     s.key("a")
     s.wait_lcd((marker + 1) % 3, field="marker")
@@ -533,8 +534,8 @@ def click_after_drag_under_load(s):
     in one burst, so the device sees the motion after the button is up, or
     step by step. They go in the open and over the left edge, where some
     window managers stop a program's own moves and get the drag."""
-    busy = [subprocess.Popen([sys.executable, "-c", "import time\nend = time.time() + 60\nwhile time.time() < end: pass"])
-            for _ in range(2)]
+    spin = "import time\nend = time.time() + 60\nwhile time.time() < end: pass"
+    busy = [subprocess.Popen([sys.executable, "-c", spin]) for _ in range(2)]
     try:
         # SELECT, whose every press shows: the mode steps on.
         x, y, w, h = e2e.AREAS["select"]
@@ -591,10 +592,8 @@ def window_manager_rules(s):
     # The LCD lies off the screen there; only the place is checked. mutter
     # keeps a new window wholly on the screen whatever it is told.
     if s.wm in PLACE_KEPT:
-        poll(lambda: window_box(s) == (900, 600), timeout=3,
-             what="the stored place (900, 600) kept (at %r)" % (window_box(s),))
-    else:
-        time.sleep(1)
+        poll(lambda: window_box(s) == (900, 600), timeout=3, what="the stored place (900, 600) kept")
+    settled_face(s)
     placed = window_box(s)
     s.app.terminate()  # the menu has no room there; ends as closing does
     s.wait_exit()

@@ -10,9 +10,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QTemporaryDir>
-#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -400,21 +398,6 @@ TEST_F(DeviceWindowTest, TheOpenMenuPausesNothingAndItsChoiceActsAtOnce)
     EXPECT_EQ(window->device().lcd()[tw::Slot::Paneru].picture, (tw::Picture{tw::GlyphSet::skin, 3}));
     const std::string after = lcd();
     EXPECT_TRUE(waitFor([&] { return lcd() != after; })) << "the stopwatch stopped after the choice";
-}
-
-TEST_F(DeviceWindowTest, AlwaysInFrontKeepsTheNativeWindow)
-{
-    open();
-    const QPointer<QWindow> native = window->windowHandle();
-    ASSERT_TRUE(native);
-    ASSERT_TRUE(native->flags().testFlag(Qt::WindowStaysOnTopHint));
-    for (bool above : {false, true}) {
-        choose("TOP_VIEW");
-        ASSERT_TRUE(native) << "the native window was destroyed";
-        EXPECT_EQ(window->windowHandle(), native.data());
-        EXPECT_EQ(native->flags().testFlag(Qt::WindowStaysOnTopHint), above);
-        EXPECT_TRUE(window->isVisible());
-    }
 }
 
 } // namespace
