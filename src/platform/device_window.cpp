@@ -468,8 +468,11 @@ void DeviceWindow::setTopMost(bool topMost)
     Qt::WindowFlags flags = windowFlags();
     flags.setFlag(Qt::WindowStaysOnTopHint, topMost);
     overrideWindowFlags(flags);
-    if (QWindow* w = windowHandle())
+    if (QWindow* w = windowHandle()) {
         w->setFlags(flags);
+        if (isVisible())
+            x11::setAbove(*w, topMost);
+    }
     // During startup the window waits until it is in its place; start()
     // shows it then.
     if (!m_loading)

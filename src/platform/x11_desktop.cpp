@@ -171,6 +171,21 @@ void cancelMove(const QWindow& window)
     sendToRoot(d, id(window), "_NET_WM_MOVERESIZE", data);
 }
 
+void setAbove(const QWindow& window, bool above)
+{
+    Display* d = display();
+    if (!d || !window.handle())
+        return;
+    // One state per message, from an application (source 1): some window
+    // managers act on nothing else.
+    const long data[5] = {above ? 1 : 0, static_cast<long>(XInternAtom(d, "_NET_WM_STATE_ABOVE", False)), 0, 1, 0};
+    sendToRoot(d, id(window), "_NET_WM_STATE", data);
+    // Window managers that keep layers by the older hint (icewm) change
+    // them only through it: 6 on top, 4 normal.
+    const long layer[5] = {above ? 6 : 4, 0, 0, 0, 0};
+    sendToRoot(d, id(window), "_WIN_LAYER", layer);
+}
+
 void prepare(QWindow& window)
 {
     Display* d = display();
@@ -210,6 +225,7 @@ bool startMove(const QWindow&, QPoint)
     return false;
 }
 void cancelMove(const QWindow&) {}
+void setAbove(const QWindow&, bool) {}
 void prepare(QWindow&) {}
 
 #endif

@@ -37,6 +37,9 @@ bool startMove(const QWindow& window, QPoint grabbed);
 // take the pointer.
 void cancelMove(const QWindow& window);
 
+// Puts a shown window in or out of the layer above normal windows.
+void setAbove(const QWindow& window, bool above);
+
 // Before the window is first shown: the position is the user's own (so window
 // managers keep it), and no drop shadow (it would fill the hole).
 void prepare(QWindow& window);

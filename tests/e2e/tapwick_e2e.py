@@ -340,6 +340,7 @@ WINDOW_MANAGERS = {
     "openbox": ["openbox"],
     "mutter": ["dbus-run-session", "--", "mutter", "--x11", "--replace"],
     "xfwm4": ["dbus-run-session", "--", "xfwm4", "--replace", "--compositor=on"],
+    "icewm": ["icewm"],
 }
 
 
