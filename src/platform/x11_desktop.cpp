@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <vector>
 
 #ifdef TAPWICK_HAVE_X11
 #include <QtGui/qguiapplication_platform.h>
@@ -44,51 +45,41 @@ void sendToRoot(Display* d, Window w, const char* type, const long (&data)[5])
     XFlush(d);
 }
 
-Window activeWindow(Display* d)
+// A 32-bit list property of the root window, empty when it is missing.
+std::vector<unsigned long> rootList(Display* d, const char* name, Atom type)
 {
-    Atom type = None;
+    Atom actualType = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long rest = 0;
     unsigned char* data = nullptr;
-    Window active = None;
-    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW,
-                           &type, &format, &count, &rest, &data) == Success &&
+    std::vector<unsigned long> out;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, name, False), 0, 1024, False, type, &actualType,
+                           &format, &count, &rest, &data) == Success &&
         data) {
-        if (type == XA_WINDOW && format == 32 && count == 1)
-            active = *reinterpret_cast<Window*>(data);
+        // Xlib hands 32-bit items over as longs.
+        const auto* items = reinterpret_cast<const unsigned long*>(data);
+        if (actualType == type && format == 32)
+            out.assign(items, items + count);
         XFree(data);
     }
-    return active;
+    return out;
+}
+
+Window activeWindow(Display* d)
+{
+    const std::vector<unsigned long> active = rootList(d, "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    return active.empty() ? None : active.front();
 }
 
 // Whether the window manager lists `name` among what it supports.
 bool supported(Display* d, const char* name)
 {
-    const Atom wanted = XInternAtom(d, name, False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long rest = 0;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTED", False), 0, 1024, False, XA_ATOM,
-                           &type, &format, &count, &rest, &data) == Success &&
-        data) {
-        const auto* atoms = reinterpret_cast<const Atom*>(data);
-        if (type == XA_ATOM && format == 32)
-            found = std::find(atoms, atoms + count, wanted) != atoms + count;
-        XFree(data);
-    }
-    return found;
+    const std::vector<unsigned long> atoms = rootList(d, "_NET_SUPPORTED", XA_ATOM);
+    return std::find(atoms.begin(), atoms.end(), XInternAtom(d, name, False)) != atoms.end();
 }
 
 } // namespace
-
-bool active()
-{
-    return display() != nullptr;
-}
 
 std::optional<QPoint> origin(const QWindow& window)
 {
@@ -202,10 +193,6 @@ void prepare(QWindow& window)
 
 #else
 
-bool active()
-{
-    return false;
-}
 std::optional<QPoint> origin(const QWindow&)
 {
     return std::nullopt;

@@ -11,9 +11,6 @@
 
 namespace tw::x11 {
 
-// True when the program runs on an X server.
-bool active();
-
 // Where the window's top-left pixel lies on the screen now, as the X server
 // has it (a window manager may have placed it elsewhere than asked).
 std::optional<QPoint> origin(const QWindow& window);
