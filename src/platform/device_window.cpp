@@ -16,6 +16,7 @@
 #include "display/window_rules.h"
 #include "platform/input_mapping.h"
 #include "platform/window_shape.h"
+#include "platform/x11_desktop.h"
 
 namespace tw {
 
@@ -69,6 +70,7 @@ void DeviceWindow::start()
     if (const auto& error = m_device.startupError()) {
         m_errorBox = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Tapwick Advanced\u30002"),
                                      QString::fromStdString(*error), QMessageBox::Ok);
+        m_errorBox->setObjectName(QStringLiteral("startupError"));
         m_errorBox->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_errorBox, &QDialog::finished, this, [this] {
             m_errorBox = nullptr;
@@ -78,6 +80,11 @@ void DeviceWindow::start()
         m_errorBox->open();
         return;
     }
+    // The native window exists from here on; give the window manager its
+    // hints before it first sees the window mapped.
+    winId();
+    if (QWindow* w = windowHandle())
+        x11::prepare(*w);
     show();
     settle();
 }
@@ -184,6 +191,16 @@ void DeviceWindow::showEvent(QShowEvent* event)
     }
 }
 
+void DeviceWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (!m_chosenPlace || !isVisible())
+        return;
+    const QPoint chosen = *std::exchange(m_chosenPlace, std::nullopt);
+    if (event->pos() != chosen)
+        QWidget::move(chosen);
+}
+
 void DeviceWindow::onScreenChanged()
 {
     // paintEvent re-renders the pictures when the scale differs.
@@ -227,29 +244,76 @@ std::optional<HotArea> DeviceWindow::hotAreaAt(QPointF pos) const
     return m_device.form().hot.at({p.x(), p.y()});
 }
 
+bool DeviceWindow::onModeLabel(QPointF pos) const
+{
+    // The compact view's mode label lies above the mouse surface: a press on
+    // it neither drags nor opens the menu.
+    if (m_view != View::Compact)
+        return false;
+    const SlotState& label = m_device.lcd()[Slot::mode_view];
+    return paints(label) && slotRect(label).contains(pos.toPoint());
+}
+
+void DeviceWindow::claimKeyboard(const QMouseEvent* event)
+{
+    QWindow* w = windowHandle();
+    if (!w || x11::hasFocus(*w))
+        return;
+    // Some window managers leave the keyboard on their own window after the
+    // focused window closes and do not pass it on for a click; ask with the
+    // click's time and take it if nobody gives it.
+    x11::requestActivation(*w, event->timestamp());
+    x11::takeFocus(*w, event->timestamp());
+}
+
 void DeviceWindow::leftPress(QMouseEvent* event)
 {
+    m_chosenPlace.reset();
     m_dragging = false;
+    m_dragHandedOver = false;
     m_pressedArea = hotAreaAt(event->position());
-    if (m_pressedArea)
+    if (m_pressedArea || onModeLabel(event->position()))
         return;
-    if (m_view == View::Compact) {
-        const SlotState& label = m_device.lcd()[Slot::mode_view];
-        if (paints(label) && slotRect(label).contains(event->position().toPoint()))
-            return;
-    }
-    // The window moves itself rather than handing the move to the window
-    // manager: a move request can reach the manager after a quick click has
-    // already ended, and the manager then holds the pointer and eats the
-    // next click. Moving by the cursor's travel from the press is exact on
-    // every desktop.
     m_dragging = true;
     m_dragAnchor = event->globalPosition().toPoint();
-    m_dragWindowStart = pos();
+    // From where the window really is, not from a place a window manager
+    // refused.
+    const Point p = position();
+    m_dragWindowStart = QPoint(p.x, p.y) + kFace;
+    m_dragPlaces.assign(1, m_dragWindowStart);
+}
+
+void DeviceWindow::dragTo(QPoint globalPos)
+{
+    if (m_dragHandedOver)
+        return;
+    // The window moves itself, exactly with the pointer. Some window
+    // managers hold a program's own moves inside the screen but let a user's
+    // drag go partly off it: once one has put the window anywhere but where
+    // it was sent, the drag goes to the manager, with the grabbed point as
+    // the spot to keep under the pointer. Handing over only then (and only
+    // while the button is down) spares quick clicks the race in which a move
+    // request reaches the manager after the button came up.
+    if (QWindow* w = windowHandle()) {
+        const std::optional<QPoint> real = isVisible() ? x11::origin(*w) : std::nullopt;
+        if (real && std::find(m_dragPlaces.begin(), m_dragPlaces.end(), *real) == m_dragPlaces.end() &&
+            x11::leftButtonHeld() && x11::startMove(*w, *real + m_dragAnchor - m_dragWindowStart)) {
+            m_dragHandedOver = true;
+            m_dragging = false;
+            return;
+        }
+    }
+    const QPoint place = m_dragWindowStart + globalPos - m_dragAnchor;
+    if (m_dragPlaces.size() >= kDragPlacesKept)
+        m_dragPlaces.erase(m_dragPlaces.begin() + 1);
+    m_dragPlaces.push_back(place);
+    QWidget::move(place);
 }
 
 void DeviceWindow::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
+        claimKeyboard(event);
     if (event->button() == Qt::LeftButton)
         leftPress(event);
 }
@@ -265,12 +329,20 @@ void DeviceWindow::mouseMoveEvent(QMouseEvent* event)
 {
     // The grabbed point stays under the cursor.
     if (m_dragging && event->buttons() == Qt::LeftButton)
-        QWidget::move(m_dragWindowStart + event->globalPosition().toPoint() - m_dragAnchor);
+        dragTo(event->globalPosition().toPoint());
 }
 
 void DeviceWindow::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
+        if (std::exchange(m_dragHandedOver, false)) {
+            // The button came up before the window manager took the pointer,
+            // so it would wait for a release that has already happened and
+            // swallow the next click. Call its move off and finish here.
+            if (QWindow* w = windowHandle())
+                x11::cancelMove(*w);
+            QWidget::move(m_dragWindowStart + event->globalPosition().toPoint() - m_dragAnchor);
+        }
         m_dragging = false;
         const std::optional<HotArea> pressed = std::exchange(m_pressedArea, std::nullopt);
         if (pressed && hotAreaAt(event->position()) == pressed) {
@@ -281,7 +353,7 @@ void DeviceWindow::mouseReleaseEvent(QMouseEvent* event)
     }
     if (event->button() == Qt::RightButton) {
         const QPoint p = event->position().toPoint();
-        if (m_shape.contains(p) && !hotAreaAt(event->position()))
+        if (m_shape.contains(p) && !hotAreaAt(event->position()) && !onModeLabel(event->position()))
             openMenu(event->globalPosition().toPoint());
     }
 }
@@ -291,6 +363,7 @@ void DeviceWindow::mouseReleaseEvent(QMouseEvent* event)
 void DeviceWindow::buildMenu()
 {
     m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("PM"));
     std::map<MenuItem, QMenu*> submenus;
     for (const MenuEntry& e : menuTree()) {
         QMenu* into = e.parent == MenuItem::Count ? m_menu : submenus.at(e.parent);
@@ -342,13 +415,23 @@ void DeviceWindow::openMenu(QPoint globalPos)
 
 Point DeviceWindow::position()
 {
-    const QPoint p = pos() - kFace;
+    // Where the window really is once shown: Qt keeps the place it asked for
+    // when a window manager refuses a move without saying so.
+    const QWindow* w = windowHandle();
+    const std::optional<QPoint> origin = w && isVisible() ? x11::origin(*w) : std::nullopt;
+    const QPoint p = (origin ? *origin : pos()) - kFace;
     return {p.x(), p.y()};
 }
 
 void DeviceWindow::move(Point outerBox)
 {
-    QWidget::move(QPoint(outerBox.x, outerBox.y) + kFace);
+    const QPoint place = QPoint(outerBox.x, outerBox.y) + kFace;
+    // Only the place given before the window is first shown needs guarding.
+    if (isVisible())
+        m_chosenPlace.reset();
+    else
+        m_chosenPlace = place;
+    QWidget::move(place);
 }
 
 std::vector<Rect> DeviceWindow::screens()
@@ -379,9 +462,17 @@ void DeviceWindow::setShape(View view)
 
 void DeviceWindow::setTopMost(bool topMost)
 {
-    // Changing the flag recreates the native window; skip it when it holds.
-    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != topMost)
-        setWindowFlag(Qt::WindowStaysOnTopHint, topMost);
+    // QWidget::setWindowFlag would make a new native window (a new X id, an
+    // open animation, the focus lost); the window's own flags change the
+    // stacking state of the one it has.
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, topMost);
+    overrideWindowFlags(flags);
+    if (QWindow* w = windowHandle()) {
+        w->setFlags(flags);
+        if (isVisible())
+            x11::setAbove(*w, topMost);
+    }
     // During startup the window waits until it is in its place; start()
     // shows it then.
     if (!m_loading)
@@ -395,7 +486,11 @@ void DeviceWindow::minimize()
 
 void DeviceWindow::closeEvent(QCloseEvent* event)
 {
-    if (!m_device.ended()) {
+    if (m_errorBox) {
+        // A close request (or a termination signal) while the startup error
+        // shows ends the program the way OK does.
+        m_errorBox->done(QMessageBox::Ok);
+    } else if (!m_device.ended()) {
         m_device.Form_Unload(0);
         settle();
     }

@@ -11,6 +11,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "app/device.h"
 #include "app/host.h"
@@ -36,9 +37,6 @@ public:
     void start();
 
     Device& device() { return m_device; }
-    // The popup menu and the startup error box, for tests; null until first used.
-    QMenu* popupMenu() const { return m_menu; }
-    QMessageBox* errorBox() const { return m_errorBox; }
 
     // WindowHost
     Point position() override;
@@ -62,6 +60,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private slots:
     void onScreenChanged();
@@ -74,6 +73,9 @@ private:
     void repaintChanges();
     void wake();
     void leftPress(QMouseEvent* event);
+    bool onModeLabel(QPointF pos) const;
+    void claimKeyboard(const QMouseEvent* event);
+    void dragTo(QPoint globalPos);
     void openMenu(QPoint globalPos);
     void buildMenu();
     void refreshMenu();
@@ -93,10 +95,20 @@ private:
 
     std::optional<HotArea> m_pressedArea;
     // A press on the face starts a drag that lasts until the left button is
-    // released.
+    // released, or until the window manager takes it over.
     bool m_dragging = false;
+    bool m_dragHandedOver = false;
+    // Where the drag started and the last places it sent the window to: a
+    // window that is anywhere else was put there by the window manager.
+    std::vector<QPoint> m_dragPlaces;
+    static constexpr size_t kDragPlacesKept = 32;
     QPoint m_dragAnchor;
     QPoint m_dragWindowStart;
+
+    // The place the device chose, until the window manager has placed the
+    // window (or the user takes the window): some managers put a new window
+    // elsewhere but allow the program to move it back once.
+    std::optional<QPoint> m_chosenPlace;
 
     QMenu* m_menu = nullptr;
     std::map<QAction*, MenuItem> m_actions;

@@ -157,7 +157,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tapwick"));
     QApplication::setOrganizationName(QStringLiteral("tapwick"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tapwick Advanced 2"));
+    // No display name: Qt would append it to every window title, and the
+    // error box's title must stand exactly as it is.
     QApplication::setApplicationVersion(QString::fromLatin1(tw::kVersion));
     // The device decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -185,10 +186,11 @@ int main(int argc, char** argv)
     tw::DeviceWindow window(store, clock, random, pictures);
     QObject::connect(
         &window, &tw::DeviceWindow::deviceEnded, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    // A session that ends under us still stores the settings.
+    // A session that ends under us still stores the settings, as closing the
+    // window does (on the startup error path too).
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, [&window] {
         if (!window.device().ended())
-            window.device().Form_Unload(0);
+            window.close();
     });
     closeOnTerminate(window);
     window.start();

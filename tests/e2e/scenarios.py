@@ -3,7 +3,8 @@
 
 usage: scenarios.py BUILD_DIR SCENARIO [--keep]
        scenarios.py --list
-Each scenario runs in its own Xvfb with openbox and a fresh settings folder.
+Each scenario runs in its own Xvfb with a window manager (openbox, or the one
+named after "@") and a fresh settings folder.
 Exits 77 (skipped) when Xvfb is not installed.
 """
 
@@ -11,6 +12,7 @@ import os
 import re
 import shutil
 import stat
+import subprocess
 import sys
 import time
 
@@ -155,26 +157,35 @@ def best_survives_kill(s):
 
 
 def startup_error(s):
-    s.write_ini({"SETUP": {"POSI_X": "100", "POSI_Y": "50", "SKIN": "abc", "COMPACT": "1", "TIME": "2",
-                           "BEHIND": "False", "MODE": "2"},
-                 "MAX": {"SEC010": "2A"}})
-    s.start(wait=False)
-    box = poll(lambda: s.viewable_window(e2e.ERROR_TITLE, size=None), timeout=10, what="the error box")
-    check(s.viewable_window() is None, "no device window while the error shows")
-    g = s.geometry(box)
-    # The text cannot be read back through X (the box offers no copy and no
-    # selection here); its wording is the core's, tested there. What shows
-    # is a small box with one button, above nothing else of the program.
-    check(g["w"] < 400 and g["h"] < 200, "a small message box: %r" % g)
-    s.focus(box)
-    check(s.app.poll() is None, "the program waits for the box")
-    s.key("Return")
-    check(s.wait_exit() == 0, "closing the box ends the program")
-    ini = s.ini()
-    want = {"SETUP": {"POSI_X": "100", "POSI_Y": "50", "SKIN": "0", "COMPACT": "0", "TIME": "0",
-                      "BEHIND": "True", "MODE": "0"}, "MAX": {"SEC010": "00"}}
-    check(ini == want, "reset values and the old position are stored: %r" % ini)
+    # OK, and a termination signal while the box waits: both end the same way.
+    for ending in ("OK", "SIGTERM"):
+        s.write_ini({"SETUP": {"POSI_X": "100", "POSI_Y": "50", "SKIN": "abc", "COMPACT": "1", "TIME": "2",
+                               "BEHIND": "False", "MODE": "2"},
+                     "MAX": {"SEC010": "2A"}})
+        s.start(wait=False)
+        box = poll(lambda: s.viewable_window(e2e.ERROR_TITLE, size=None), timeout=10, what="the error box")
+        check(s.net_wm_name(box) == e2e.ERROR_TITLE,
+              "the box's title as window managers show it: %r" % s.net_wm_name(box))
+        check(s.viewable_window() is None, "no device window while the error shows")
+        g = s.geometry(box)
+        # The text cannot be read back through X (the box offers no copy and
+        # no selection here); its wording is the core's, tested there. What
+        # shows is a small box with one button, above nothing else of the
+        # program.
+        check(g["w"] < 400 and g["h"] < 200, "a small message box: %r" % g)
+        s.focus(box)
+        check(s.app.poll() is None, "the program waits for the box")
+        if ending == "OK":
+            s.key("Return")
+        else:
+            s.app.terminate()
+        check(s.wait_exit() == 0, "%s ends the program" % ending)
+        ini = s.ini()
+        want = {"SETUP": {"POSI_X": "100", "POSI_Y": "50", "SKIN": "0", "COMPACT": "0", "TIME": "0",
+                          "BEHIND": "True", "MODE": "0"}, "MAX": {"SEC010": "00"}}
+        check(ini == want, "after %s, reset values and the old position are stored: %r" % (ending, ini))
     s.start()
+    check(s.net_wm_name(s.window()) == e2e.TITLE, "the device's title: %r" % s.net_wm_name(s.window()))
     check(window_box(s) == (100, 50), "the next start uses the stored place: %r" % (window_box(s),))
     r = s.wait_lcd("   0   ")
     check(r.marker == 0, "starts in shooting mode")
@@ -201,14 +212,7 @@ def menu_commands(s):
     s.focus(s.window())
     s.wait_lcd("   0   ")
 
-    # Always in front: the native window is made anew on every change.
-    for above in (False, True):
-        before = s.window()
-        s.choose(*MENU["TOP_VIEW"])
-        poll(lambda: s.viewable_window() not in (None, before), timeout=3, what="a new window")
-        state = s.net_wm_state(s.window())
-        check(("_NET_WM_STATE_ABOVE" in state) == above, "always in front %s: %r" % (above, state))
-        s.focus()
+    always_in_front_in_place(s)
 
     s.key("a")  # TIME
     s.wait_lcd(1, field="marker")
@@ -474,34 +478,240 @@ def type_game_keypad(s):
         s.wait_lcd(lambda t, w=window, c=counter: t[:3] == w[1:] and t.endswith(c))
 
 
+# --------------------------------------------------------------------------
+# Living with a window manager: the same checks under each one.
+
+
+def always_in_front_in_place(s):
+    """Always in front toggled twice: the same X window throughout, its
+    stacking state following, and the keys still arriving."""
+    wid = s.window()
+    marker = s.lcd().marker
+    for above in (False, True):
+        s.choose(*MENU["TOP_VIEW"])
+        poll(lambda: ("_NET_WM_STATE_ABOVE" in s.net_wm_state(wid)) == above, timeout=3,
+             what="_NET_WM_STATE_ABOVE %s" % ("set" if above else "cleared"))
+        now = s.viewable_window()
+        check(now == wid, "always in front made a new window (%r, was %r)" % (now, wid))
+    # Keys go on reaching the device without the window being activated anew.
+    s.key("a")
+    s.wait_lcd((marker + 1) % 3, field="marker")
+    s.key("a", "a")
+    s.wait_lcd(marker, field="marker")
+
+
+def drag_by(s, by, steps=10, pause=0.02, back=False):
+    """A left-button drag from where the pointer is, by `by` in `steps` (the
+    pointer stops at the screen's edges); with `back`, on in the same drag
+    to where it started. Returns the face point that was grabbed."""
+    x, y = s.pointer()
+    fx, fy = s.face_origin()
+    path = [(x + by[0] * i // steps, y + by[1] * i // steps) for i in range(1, steps + 1)]
+    if back:
+        path += list(reversed(path))[1:] + [(x, y)]
+    s.xdotool("mousedown", 1)
+    for px, py in path:
+        s.mouse_to(max(0, min(e2e.SCREEN_W - 1, px)), max(0, min(e2e.SCREEN_H - 1, py)))
+        time.sleep(pause)
+    s.xdotool("mouseup", 1)
+    return x - fx, y - fy
+
+
+def grabbed_point_follows(s, grab, what):
+    """Waits until the face point `grab` lies under the pointer again."""
+    def under():
+        px, py = s.pointer()
+        return s.face_origin() == (px - grab[0], py - grab[1])
+    try:
+        poll(under, timeout=3, what=what)
+    except Failure:
+        raise Failure("the grabbed point %r is not under the pointer %s: the face is at %r, the pointer at %r"
+                      % (grab, what, s.face_origin(), s.pointer()))
+
+
+def edge_drags(s):
+    """Drags past the screen's edges. Where the window manager stops the
+    window is its own choice; every drag after that starts from where the
+    window really is, so the grabbed point follows the pointer again."""
+    ox, oy = s.face_origin()
+    s.mouse_to(ox + 200, oy + 230)
+    # Over the top-left corner and back in one drag: the window goes partly
+    # off the screen and comes back under the pointer.
+    grab = drag_by(s, (-600, -400), steps=20, back=True)
+    grabbed_point_follows(s, grab, "after a drag over the corner and back")
+    check(s.face_origin() == (ox, oy), "the window is back at %r: %r" % ((ox, oy), s.face_origin()))
+    # Out and let go there; then drags from wherever the window was left.
+    drag_by(s, (-600, -400), steps=20)
+    fx, fy = s.face_origin()
+    check(fx < 0, "the window went partly off the screen: face at %r" % ((fx, fy),))
+    for by in [(100, 100), (150, 150), (60, -40)]:
+        grab = drag_by(s, by)
+        grabbed_point_follows(s, grab, "after a drag by %r" % (by,))
+    # Up against the top edge, then down (from a point of the body: the
+    # pointer itself stops on the screen's top row, above the outline).
+    drag_by(s, (0, -600), steps=15)
+    fx, fy = s.face_origin()
+    s.mouse_to(fx + 200, fy + min(240, max(40, 10 - fy)))
+    grab = drag_by(s, (0, 150))
+    grabbed_point_follows(s, grab, "after a drag to the top edge and down")
+
+
+def settled_face(s):
+    """The face's place once the window has stopped moving."""
+    last = [None]
+
+    def same():
+        now = s.face_origin()
+        done = now == last[0]
+        last[0] = now
+        return now if done else None
+    return poll(same, timeout=3, interval=0.2, what="the window to come to rest")
+
+
+def click_after_drag_under_load(s):
+    """A quick click on a painted button right after a drag counts, also
+    while both cores are busy: the drag and its release reach the X server
+    in one burst, so the device sees the motion after the button is up, or
+    step by step. They go in the open and over the left edge, where some
+    window managers stop a program's own moves and get the drag."""
+    spin = "import time\nend = time.time() + 60\nwhile time.time() < end: pass"
+    busy = [subprocess.Popen([sys.executable, "-c", spin]) for _ in range(2)]
+    try:
+        # SELECT, whose every press shows: the mode steps on.
+        x, y, w, h = e2e.AREAS["select"]
+        marker = s.lcd().marker
+        ox, oy = s.face_origin()
+        s.mouse_to(ox + 150, oy + 40)
+        drag_by(s, (20 - ox, 0))
+        check(settled_face(s)[0] == 20, "the window near the left edge: %r" % (s.face_origin(),))
+        for n in range(1, 9):
+            ox, oy = s.face_origin()
+            dx = -40 if n % 4 in (1, 2) else 40
+            s.mouse_to(ox + 150, oy + 40)
+            if n % 2:
+                s.xdotool("mousedown", 1, "mousemove", ox + 150 + dx // 3, oy + 40 + 5,
+                          "mousemove", ox + 150 + dx, oy + 40 + 15, "mouseup", 1)
+            else:
+                # Slow enough to be seen while the button is down.
+                drag_by(s, (dx, 15), steps=8, pause=0.03)
+            fx, fy = settled_face(s)
+            check(fy == oy + 15, "the drag moved the window down by 15: from %r to %r" % ((ox, oy), (fx, fy)))
+            s.click_screen(fx + x + w // 2, fy + y + h // 2)
+            s.wait_lcd((marker + n) % 3, field="marker", timeout=5)
+    finally:
+        for p in busy:
+            p.kill()
+            p.wait()
+
+
+def keys_after_the_focused_window_closes(s):
+    """Another program's focused window closes; one click on the face gives
+    the device the keyboard again."""
+    other, other_wid = s.other_window()
+    marker = s.lcd().marker
+    s.focus(other_wid)
+    s.click_face(150, 40)
+    s.focus(other_wid)
+    other.terminate()
+    other.wait()
+    poll(lambda: other_wid not in s.windows("xlogo"), timeout=3, what="the other window to close")
+    time.sleep(0.3)
+    s.click_face(150, 40)
+    s.key("a")
+    s.wait_lcd((marker + 1) % 3, field="marker")
+
+
+def window_manager_rules(s):
+    """What the device needs of a window manager: its place kept, no shadow
+    in the hole, drags past the edges, always in front in place, a click
+    that gives it the keyboard, and a quick click after a drag."""
+    # A stored place partly off the screen is the user's and stays.
+    s.write_ini({"SETUP": {"POSI_X": "900", "POSI_Y": "600"}})
+    backdrop, _ = s.other_window("%dx%d+0+0" % (e2e.SCREEN_W, e2e.SCREEN_H))
+    s.start()
+    # The LCD lies off the screen there; only the place is checked. mutter
+    # keeps a new window wholly on the screen whatever it is told.
+    if s.wm in PLACE_KEPT:
+        poll(lambda: window_box(s) == (900, 600), timeout=3, what="the stored place (900, 600) kept")
+    settled_face(s)
+    placed = window_box(s)
+    s.app.terminate()  # the menu has no room there; ends as closing does
+    s.wait_exit()
+    st = s.ini()["SETUP"]
+    check((int(st["POSI_X"]), int(st["POSI_Y"])) == placed, "stored %r, the window was at %r" % (st, placed))
+
+    # The desktop shows through the hole untouched: no shadow falls in it.
+    s.write_ini({"SETUP": {}})
+    s.start()
+    s.wait_lcd("   0   ")
+    ox, oy = s.face_origin()
+    hole = s.shown(ox + 64, oy + 69, 20, 20)
+    dark = [hole.pixel(x, y) for y in range(oy + 69, oy + 89) for x in range(ox + 64, ox + 84)
+            if hole.pixel(x, y) != (255, 255, 255)]
+    check(not dark, "the hole over a white window shows %d darker pixels, such as %r" % (len(dark), dark[:3]))
+    backdrop.terminate()
+    backdrop.wait()
+
+    always_in_front_in_place(s)
+    keys_after_the_focused_window_closes(s)
+    edge_drags(s)
+    s.key("z")  # back in the middle
+    poll(lambda: window_box(s) == CENTRE, timeout=3, what="the window centred")
+    click_after_drag_under_load(s)
+
+
+# Window managers that leave a new window where the program puts it, also
+# partly off the screen.
+PLACE_KEPT = {"openbox", "xfwm4", "icewm"}
+
+# Scenarios that run under other window managers too, each pairing its own
+# test; all others run under openbox.
+DESKTOPS = {
+    "window_manager_rules": ("openbox", "mutter", "xfwm4", "icewm"),
+}
+
 
 SCENARIOS = {f.__name__: f for f in [
     first_start_then_exit, shooting_run, held_key_counts_once, best_survives_kill, startup_error,
     menu_commands, compact_view_clamp, shape_and_hole, drag_moves_window, hot_areas, ten_clicks,
-    clock_shows_time, unwritable_config, special_settings_files, type_game_keypad,
+    clock_shows_time, unwritable_config, special_settings_files, type_game_keypad, window_manager_rules,
 ]}
+
+
+def listing():
+    """Every test to register: a scenario's name, with "@" and the window
+    manager for those that run under several."""
+    for name in SCENARIOS:
+        if name in DESKTOPS:
+            for wm in DESKTOPS[name]:
+                yield "%s@%s" % (name, wm)
+        else:
+            yield name
 
 
 def main(argv):
     if len(argv) == 2 and argv[1] == "--list":
-        print("\n".join(SCENARIOS))
+        print("\n".join(listing()))
         return 0
-    if len(argv) < 3 or argv[2] not in SCENARIOS:
-        print("usage: %s BUILD_DIR {%s} [--keep]" % (argv[0], ",".join(SCENARIOS)), file=sys.stderr)
+    if len(argv) < 3 or argv[2] not in set(listing()):
+        print("usage: %s BUILD_DIR {%s} [--keep]" % (argv[0], ",".join(listing())), file=sys.stderr)
         return 2
+    name, _, wm = argv[2].partition("@")
+    wm = wm or "openbox"
     for tool in ("Xvfb",):
         if not shutil.which(tool):
             print("SKIP: %s is not installed" % tool)
             return e2e.SKIP
-    for tool in ("openbox", "xdotool", "xwininfo", "xprop", "xwd", "xset"):
+    # Each window manager's program is named as the manager is.
+    for tool in {wm, e2e.WINDOW_MANAGERS[wm][0], "xdotool", "xwininfo", "xprop", "xwd", "xset", "xlogo"}:
         if not shutil.which(tool):
             print("missing tool: %s (scripts/ensure-deps.sh installs it)" % tool, file=sys.stderr)
             return 1
     keep = "--keep" in argv
     started = time.monotonic()
-    with e2e.Session(argv[1], keep=keep) as s:
+    with e2e.Session(argv[1], keep=keep, wm=wm) as s:
         try:
-            SCENARIOS[argv[2]](s)
+            SCENARIOS[name](s)
         except Failure as e:
             print("FAIL %s: %s" % (argv[2], e), file=sys.stderr)
             if keep:

@@ -334,15 +334,28 @@ def write_ini(path, sections):
             f.write("\n")
 
 
-class Session:
-    """A private Xvfb with openbox, a scratch home and the built program."""
+# The window managers a session can run, each as a command line. mutter and
+# xfwm4 talk to a session bus for their settings; each gets a private one.
+WINDOW_MANAGERS = {
+    "openbox": ["openbox"],
+    "mutter": ["dbus-run-session", "--", "mutter", "--x11", "--replace"],
+    "xfwm4": ["dbus-run-session", "--", "xfwm4", "--replace", "--compositor=on"],
+    "icewm": ["icewm"],
+}
 
-    def __init__(self, build_dir, keep=False):
+
+class Session:
+    """A private Xvfb with a window manager (openbox unless told otherwise),
+    a scratch home and the built program."""
+
+    def __init__(self, build_dir, keep=False, wm="openbox"):
+        self.wm = wm
         self.build = os.path.abspath(build_dir)
         self.program = os.path.join(self.build, "tapwick")
         self.tmp = tempfile.mkdtemp(prefix="tapwick-e2e-")
         self.keep = keep
         self.procs = []
+        self.groups = []  # processes started in a group of their own
         self.app = None
         self.log = open(os.path.join(self.tmp, "session.log"), "w")
 
@@ -395,10 +408,19 @@ class Session:
         }
         if not self.env["TZ"]:
             del self.env["TZ"]
-        wm = subprocess.Popen(["openbox"], env=self.env, stdout=self.log, stderr=self.log)
+        # Its own process group, so the manager goes with the bus that runs it.
+        wm = subprocess.Popen(WINDOW_MANAGERS[self.wm], env=self.env, stdout=self.log, stderr=self.log,
+                              start_new_session=True)
         self.procs.append(wm)
+        self.groups.append(wm)
         poll(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
-             timeout=10, what="openbox")
+             timeout=20, what=self.wm)
+        if self.wm == "xfwm4":
+            # One workspace: with more, xfwm4 carries any window dragged
+            # against a screen edge over to the next one.
+            self.xdotool("set_num_desktops", 1)
+            poll(lambda: "= 1" in self.x("xprop", "-root", "_NET_NUMBER_OF_DESKTOPS"), timeout=5,
+                 what="a single workspace")
         self.x("xset", "r", "on")
 
     def close(self):
@@ -406,13 +428,21 @@ class Session:
             self.app.kill()
             self.app.wait()
         for p in reversed(self.procs):
-            if p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(3)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
+            if p.poll() is not None:
+                continue
+            # A process started in a group of its own goes with its group (a
+            # manager under its bus); the leader is not reaped yet, so the
+            # group is still the one started here.
+            if p in self.groups:
+                stop = lambda sig, p=p: os.killpg(p.pid, sig)
+            else:
+                stop = p.send_signal
+            stop(signal.SIGTERM)
+            try:
+                p.wait(3)
+            except subprocess.TimeoutExpired:
+                stop(signal.SIGKILL)
+                p.wait()
         self.log.close()
         if not self.keep:
             shutil.rmtree(self.tmp, ignore_errors=True)
@@ -477,6 +507,32 @@ class Session:
     def net_wm_state(self, wid):
         return self.x("xprop", "-id", str(wid), "_NET_WM_STATE")
 
+    def net_wm_name(self, wid):
+        """The title window managers show, as the X server holds it."""
+        out = self.x("xprop", "-id", str(wid), "-notype", "_NET_WM_NAME")
+        m = re.match(r'_NET_WM_NAME = "(.*)"\s*$', out)
+        return m.group(1) if m else None
+
+    def pointer(self):
+        m = re.match(r"x:(-?\d+) y:(-?\d+)", self.x("xdotool", "getmouselocation"))
+        return int(m.group(1)), int(m.group(2))
+
+    def input_focus(self):
+        """The window holding the keyboard, as xdotool names it."""
+        return self.x("xdotool", "getwindowfocus", "-f").strip()
+
+    def other_window(self, geometry="300x200+40+40", background="white"):
+        """Another program's window (xlogo): started, mapped and returned as
+        (process, window id)."""
+        before = set(self.windows("xlogo"))
+        proc = subprocess.Popen(["xlogo", "-geometry", geometry, "-bg", background, "-fg", background],
+                                env=self.env, stdout=self.log, stderr=self.log)
+        self.procs.append(proc)
+        wid = poll(lambda: next((w for w in self.windows("xlogo") if w not in before
+                                 and (self.geometry(w) or {}).get("viewable")), None),
+                   timeout=10, what="the xlogo window")
+        return proc, wid
+
     def shape_extents(self, wid):
         out = self.x("xwininfo", "-shape", "-id", str(wid))
         m = re.search(r"Window shape extents:\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)", out)
@@ -509,6 +565,15 @@ class Session:
         img = Image(x1 - x0, y1 - y0, b"".join(rows))
         check((x0, y0, x1, y1) == (x, y, x + w, y + h), "the window lies partly off the screen")
         return img
+
+    def shown(self, x, y, w, h):
+        """A part of the screen as a person sees it, through ImageMagick's
+        import. The xwd read above returns black where a shaped window is
+        cut away, so it cannot tell what shows through the hole."""
+        raw = subprocess.run(["import", "-silent", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y),
+                              "-depth", "8", "rgb:-"], env=self.env, stdout=subprocess.PIPE, check=True).stdout
+        check(len(raw) == w * h * 3, "import gave %d bytes for %dx%d pixels" % (len(raw), w, h))
+        return Image(w, h, raw, x, y)
 
     # -- the program --
     @property

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
@@ -69,16 +70,49 @@ protected:
         mouse(QEvent::MouseButtonPress, at, button);
         mouse(QEvent::MouseButtonRelease, at, button);
     }
+    // A left-button drag from `from` (window pixels) by `by`, in steps, as
+    // the pointer travels on the screen.
+    void drag(QPoint from, QPoint by)
+    {
+        const QPointF start(window->mapToGlobal(from));
+        auto send = [&](QEvent::Type type, QPoint travel, Qt::MouseButton button, Qt::MouseButtons held) {
+            const QPointF global = start + QPointF(travel);
+            QMouseEvent e(type, window->mapFromGlobal(global), global, button, held, Qt::NoModifier);
+            QApplication::sendEvent(window.get(), &e);
+        };
+        send(QEvent::MouseButtonPress, {}, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= 4; ++i)
+            send(QEvent::MouseMove, by * i / 4, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, by, Qt::LeftButton, Qt::NoButton);
+    }
+    // Lets the window's timers run for up to `ms` or until `done` holds.
+    template <typename Done> static bool waitFor(Done done, int ms = 1000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    }
     void key(QEvent::Type type, int qtKey, bool autoRepeat = false)
     {
         QKeyEvent e(type, qtKey, Qt::NoModifier, QString(), autoRepeat);
         QApplication::sendEvent(window.get(), &e);
     }
     std::string lcd() const { return window->device().lcd().text(); }
+    // The popup menu, once a right click has made it.
+    QMenu* menu() const { return window->findChild<QMenu*>(QStringLiteral("PM")); }
+    bool menuOpen() const { return menu() && QApplication::activePopupWidget() == menu(); }
+    // The startup error box while it waits for the user.
+    static QMessageBox* errorBox()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        return box && box->objectName() == QLatin1String("startupError") ? box : nullptr;
+    }
     void choose(const char* item)
     {
         click(kFaceSpot, Qt::RightButton);
-        QMenu* menu = window->popupMenu();
+        QMenu* menu = this->menu();
         ASSERT_TRUE(menu);
         auto* action = menu->findChild<QAction*>(QString::fromUtf8(item));
         ASSERT_TRUE(action) << item;
@@ -181,12 +215,12 @@ TEST_F(DeviceWindowTest, RightClickOpensTheMenuWithCaptionsAndChecks)
     open();
     // Not on a button: a right click there does nothing.
     click(centreOf(tw::HotArea::A_button), Qt::RightButton);
-    EXPECT_FALSE(window->popupMenu() && window->popupMenu()->isVisible());
+    EXPECT_FALSE(menuOpen());
 
     click(kFaceSpot, Qt::RightButton);
-    QMenu* menu = window->popupMenu();
+    QMenu* menu = this->menu();
     ASSERT_TRUE(menu);
-    EXPECT_TRUE(menu->isVisible());
+    EXPECT_TRUE(menuOpen());
 
     std::vector<std::string> top;
     for (const QAction* a : menu->actions())
@@ -250,9 +284,9 @@ TEST_F(DeviceWindowTest, ViewsCutTheWindowAndQuitEndsTheDevice)
     EXPECT_EQ(window->mask(), tw::shapeRegion(tw::View::Compact));
     EXPECT_TRUE(window->device().lcd()[tw::Slot::Compact].visible);
     // A right click where the body was is outside the window now.
-    window->popupMenu()->close();
+    menu()->close();
     click({60, 200}, Qt::RightButton);
-    EXPECT_FALSE(window->popupMenu()->isVisible());
+    EXPECT_FALSE(menuOpen());
     choose("VIEW_MAX");
     EXPECT_EQ(window->mask(), tw::shapeRegion(tw::View::Normal));
 
@@ -276,7 +310,7 @@ TEST_F(DeviceWindowTest, BadStoredSettingShowsTheErrorBoxAndEndsOnOk)
 {
     open("[SETUP]\nMODE=two\n");
     EXPECT_FALSE(window->isVisible());
-    QMessageBox* box = window->errorBox();
+    QMessageBox* box = errorBox();
     ASSERT_TRUE(box);
     EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(box->windowTitle(), u"Tapwick Advanced\u30002"_qs);
@@ -292,6 +326,78 @@ TEST_F(DeviceWindowTest, BadStoredSettingShowsTheErrorBoxAndEndsOnOk)
     EXPECT_FALSE(window->isVisible());
     // Acknowledging resets what was stored.
     EXPECT_EQ(store->GetSetting("SETUP", "MODE"), "0");
+}
+
+TEST_F(DeviceWindowTest, EveryWayOutOfTheStartupErrorResetsTheSettings)
+{
+    struct Way {
+        const char* what;
+        void (*end)(tw::DeviceWindow& window, QMessageBox& box);
+    };
+    const Way ways[] = {
+        {"OK", [](tw::DeviceWindow&, QMessageBox& box) { box.buttons().front()->click(); }},
+        {"the box closed by the window manager", [](tw::DeviceWindow&, QMessageBox& box) { box.close(); }},
+        // What SIGTERM, SIGINT and the end of the session do.
+        {"the program asked to close", [](tw::DeviceWindow& device, QMessageBox&) { device.close(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        open("[SETUP]\nPOSI_X=100\nPOSI_Y=50\nSKIN=abc\nCOMPACT=1\nTIME=2\nBEHIND=False\nMODE=2\n[MAX]\nSEC010=A5\n");
+        QMessageBox* box = errorBox();
+        ASSERT_TRUE(box);
+        way.end(*window, *box);
+        EXPECT_TRUE(window->device().ended());
+        EXPECT_EQ(ended, 1);
+        EXPECT_FALSE(errorBox());
+        const std::pair<const char*, const char*> stored[] = {
+            {"POSI_X", "100"}, {"POSI_Y", "50"},   {"SKIN", "0"}, {"COMPACT", "0"},
+            {"TIME", "0"},     {"BEHIND", "True"}, {"MODE", "0"},
+        };
+        for (const auto& [key, text] : stored)
+            EXPECT_EQ(store->GetSetting("SETUP", key), text) << key;
+        EXPECT_EQ(store->GetSetting("MAX", "SEC010"), "00");
+        ended = 0;
+    }
+}
+
+TEST_F(DeviceWindowTest, TheCompactModeLabelTakesNoMouse)
+{
+    open("[SETUP]\nCOMPACT=1\n");
+    const tw::SlotState& label = window->device().lcd()[tw::Slot::mode_view];
+    ASSERT_TRUE(label.visible);
+    const QPoint onLabel(label.left + 12, label.top + 5);
+    const QPoint onGlass(300, 90); // inside the compact outline, off the label
+
+    click(onLabel, Qt::RightButton);
+    EXPECT_FALSE(menuOpen()) << "a right click on the label opened the menu";
+    click(onGlass, Qt::RightButton);
+    EXPECT_TRUE(menuOpen());
+    menu()->close();
+
+    const QPoint before = window->pos();
+    drag(onLabel, {30, 20});
+    EXPECT_EQ(window->pos(), before) << "a drag from the label moved the window";
+    drag(onGlass, {30, 20});
+    EXPECT_EQ(window->pos(), before + QPoint(30, 20));
+}
+
+TEST_F(DeviceWindowTest, TheOpenMenuPausesNothingAndItsChoiceActsAtOnce)
+{
+    open();
+    for (int k : {Qt::Key_A, Qt::Key_A, Qt::Key_B}) { // STOP, then start the stopwatch
+        key(QEvent::KeyPress, k);
+        key(QEvent::KeyRelease, k);
+    }
+    click(kFaceSpot, Qt::RightButton);
+    ASSERT_TRUE(menuOpen());
+    const std::string shown = lcd();
+    EXPECT_TRUE(waitFor([&] { return lcd() != shown; })) << "the stopwatch stood still behind the menu: " << shown;
+    EXPECT_TRUE(menuOpen());
+
+    menu()->findChild<QAction*>(QStringLiteral("SKIN3"))->trigger();
+    EXPECT_EQ(window->device().lcd()[tw::Slot::Paneru].picture, (tw::Picture{tw::GlyphSet::skin, 3}));
+    const std::string after = lcd();
+    EXPECT_TRUE(waitFor([&] { return lcd() != after; })) << "the stopwatch stopped after the choice";
 }
 
 } // namespace

@@ -1,0 +1,44 @@
+// What the device window asks of an X11 window manager beyond what Qt's own
+// calls give: the window's real place, activation by a click, the pointer's
+// buttons, and hints for placement and shadows. Every function does nothing
+// (or answers "unknown") off X11, so callers need no platform checks.
+#pragma once
+
+#include <QPoint>
+#include <QWindow>
+
+#include <optional>
+
+namespace tw::x11 {
+
+// Where the window's top-left pixel lies on the screen now, as the X server
+// has it (a window manager may have placed it elsewhere than asked).
+std::optional<QPoint> origin(const QWindow& window);
+
+// Whether the first pointer button is down at this moment.
+bool leftButtonHeld();
+
+// A click on the window, at X server time `time`: asks the window manager to
+// activate it, as the user's doing.
+void requestActivation(const QWindow& window, unsigned long time);
+// Gives the window the keyboard unless it has it already. `time` must be the
+// click's, so a later focus change by the window manager still wins.
+void takeFocus(const QWindow& window, unsigned long time);
+bool hasFocus(const QWindow& window);
+
+// Hands a drag with the first button to the window manager, which then
+// keeps the screen point `grabbed` of the window under the pointer as far as
+// its rules allow. False when no window manager takes such requests.
+bool startMove(const QWindow& window, QPoint grabbed);
+// Ends such a move, when the button was released before the manager could
+// take the pointer.
+void cancelMove(const QWindow& window);
+
+// Puts a shown window in or out of the layer above normal windows.
+void setAbove(const QWindow& window, bool above);
+
+// Before the window is first shown: the position is the user's own (so window
+// managers keep it), and no drop shadow (it would fill the hole).
+void prepare(QWindow& window);
+
+} // namespace tw::x11
