@@ -52,7 +52,7 @@ Rig::Rig(int64_t startTick) : start(startTick), now(startTick) {}
 
 Device& Rig::load()
 {
-    device = std::make_unique<Device>(Services{&store, &clock, &random, &window});
+    device = std::make_unique<Device>(Services{&store, &clock, &random, &window, &history});
     device->Form_Load(now);
     return *device;
 }
