@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
 #include <QRegion>
 #include <QTimer>
 #include <QWidget>
@@ -23,6 +24,9 @@ class QMessageBox;
 
 namespace tw {
 
+class HistoryWindow;
+class QtRunHistory;
+
 class DeviceWindow : public QWidget, public WindowHost {
     Q_OBJECT
 public:
@@ -34,11 +38,16 @@ public:
 
     // Starts the device; shows the window, or the startup error box.
     void start();
+    // Where finished runs go, and what the 記録 window shows; set before start().
+    void setHistory(QtRunHistory* history);
+    // Opens the history window, or brings it to the front.
+    void openHistory();
 
     Device& device() { return m_device; }
     // The popup menu and the startup error box, for tests; null until first used.
     QMenu* popupMenu() const { return m_menu; }
     QMessageBox* errorBox() const { return m_errorBox; }
+    HistoryWindow* historyWindow() const;
 
     // WindowHost
     Point position() override;
@@ -101,6 +110,8 @@ private:
     QMenu* m_menu = nullptr;
     std::map<QAction*, MenuItem> m_actions;
     QMessageBox* m_errorBox = nullptr;
+    QtRunHistory* m_history = nullptr;
+    QPointer<HistoryWindow> m_historyWindow;
 };
 
 } // namespace tw

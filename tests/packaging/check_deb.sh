@@ -44,6 +44,8 @@ expect Maintainer "The Tapwick developers"
 expect Depends "*fonts-noto-cjk | fonts-ipafont-gothic*"
 expect Depends "*libqt6widgets6*"
 expect Depends "*libqt6svg6*"
+expect Depends "*libqt6sql6-sqlite*"
+expect Depends "*libqt6charts6*"
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in ./usr/bin/tapwick ./usr/share/applications/$id.desktop \
          ./usr/share/icons/hicolor/scalable/apps/$id.svg ./usr/share/metainfo/$id.metainfo.xml \
