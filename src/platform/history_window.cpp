@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScatterSeries>
+#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStackedBarSeries>
 #include <QStandardItemModel>
@@ -33,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/history_recorder.h"
 
@@ -81,16 +83,19 @@ QImage marker(const QColor& fill, const QColor& ring, int size)
     return img;
 }
 
-// A y axis from 0 with whole-number ticks.
-void fitCountAxis(QValueAxis* axis, int top)
+// A y axis from `bottom` (rounded down) to `top` (rounded up) with
+// whole-number ticks.
+void fitCountAxis(QValueAxis* axis, int top, int bottom = 0)
 {
-    const int step = top <= 10 ? 1 : top <= 20 ? 2 : top <= 50 ? 5 : top <= 100 ? 10 : top <= 250 ? 25 : 50;
+    const int span = top - bottom;
+    const int step = span <= 10 ? 1 : span <= 20 ? 2 : span <= 50 ? 5 : span <= 100 ? 10 : span <= 250 ? 25 : 50;
     const int max = std::max(step, (top + step - 1) / step * step);
-    axis->setRange(0, max);
+    const int min = std::max(0, bottom / step * step);
+    axis->setRange(min, max);
     axis->setTickType(QValueAxis::TicksDynamic);
     axis->setTickAnchor(0);
     axis->setTickInterval(step);
-    axis->setLabelFormat(QStringLiteral("%d"));
+    axis->setLabelFormat(QStringLiteral("%.0f"));
 }
 
 enum RunColumn { ColDate, ColScore, ColA, ColB, ColPeak, ColConsistency, ColFlags, ColCount };
@@ -171,7 +176,11 @@ HistoryWindow::HistoryWindow(QtRunHistory& recorder, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("記録 — Tapwick Advanced 2"));
     setObjectName(QStringLiteral("HistoryWindow"));
-    resize(1000, 760);
+    // Room for three charts' worth of detail, but never more than the screen.
+    QSize size(1040, 860);
+    if (const QScreen* s = screen())
+        size = size.boundedTo(s->availableGeometry().size() * 0.92);
+    resize(size);
 
     auto* layout = new QVBoxLayout(this);
     m_banner = new QLabel(this);
@@ -228,13 +237,13 @@ HistoryWindow::HistoryWindow(QtRunHistory& recorder, QWidget* parent)
     stats->setRowStretch(r, 1);
     stats->setColumnStretch(1, 1);
     top->addLayout(stats, 2);
-    layout->addLayout(top, 5);
+    layout->addLayout(top, 4);
 
     buildProgressChart();
     layout->addWidget(m_progressView, 4);
 
     buildTables();
-    layout->addWidget(m_tabs, 4);
+    layout->addWidget(m_tabs, 3);
 
     auto* bottom = new QHBoxLayout;
     auto* hint = new QLabel(QStringLiteral("Click a run in the table or a point in the chart to look at it."), this);
@@ -260,7 +269,8 @@ void HistoryWindow::buildSecondsChart()
     m_secondsChart = new QChart;
     m_secondsChart->setTitle(QStringLiteral("Hits in each second"));
     m_secondsChart->setAnimationOptions(QChart::NoAnimation);
-    m_secondsChart->legend()->setAlignment(Qt::AlignBottom);
+    m_secondsChart->legend()->setAlignment(Qt::AlignTop);
+    m_secondsChart->setMargins(QMargins(4, 4, 4, 4));
     auto* series = new QStackedBarSeries;
     m_setA = new QBarSet(QStringLiteral("A button"));
     m_setB = new QBarSet(QStringLiteral("B button"));
@@ -279,7 +289,6 @@ void HistoryWindow::buildSecondsChart()
     auto* x = new QBarCategoryAxis;
     for (int i = 1; i <= 10; ++i)
         x->append(QString::number(i));
-    x->setTitleText(QStringLiteral("second"));
     m_secondsY = new QValueAxis;
     fitCountAxis(m_secondsY, 10);
     m_secondsChart->addAxis(x, Qt::AlignBottom);
@@ -288,7 +297,7 @@ void HistoryWindow::buildSecondsChart()
     series->attachAxis(m_secondsY);
     m_secondsView = new QChartView(m_secondsChart, this);
     m_secondsView->setRenderHint(QPainter::Antialiasing);
-    m_secondsView->setMinimumHeight(220);
+    m_secondsView->setMinimumHeight(240);
 }
 
 void HistoryWindow::buildProgressChart()
@@ -296,7 +305,8 @@ void HistoryWindow::buildProgressChart()
     m_progressChart = new QChart;
     m_progressChart->setTitle(QStringLiteral("Every run's score, and the best so far"));
     m_progressChart->setAnimationOptions(QChart::NoAnimation);
-    m_progressChart->legend()->setAlignment(Qt::AlignBottom);
+    m_progressChart->legend()->setAlignment(Qt::AlignTop);
+    m_progressChart->setMargins(QMargins(4, 4, 4, 4));
     m_best = new QLineSeries;
     m_best->setName(QStringLiteral("Best score"));
     m_best->setPen(QPen(kColorA, 2.5));
@@ -321,7 +331,7 @@ void HistoryWindow::buildProgressChart()
     connect(m_scores, &QScatterSeries::clicked, this, &HistoryWindow::onProgressClicked);
     m_progressView = new QChartView(m_progressChart, this);
     m_progressView->setRenderHint(QPainter::Antialiasing);
-    m_progressView->setMinimumHeight(200);
+    m_progressView->setMinimumHeight(240);
 }
 
 void HistoryWindow::buildTables()
@@ -428,6 +438,7 @@ void HistoryWindow::updateProgress()
     m_pointIds.clear();
     m_pointIds.reserve(m_rows.size());
     int top = 10;
+    int low = std::numeric_limits<int>::max();
     int bestSoFar = -1;
     // Oldest first, so the best line climbs from left to right.
     for (auto it = m_rows.rbegin(); it != m_rows.rend(); ++it) {
@@ -436,6 +447,7 @@ void HistoryWindow::updateProgress()
         scores.append({x, static_cast<double>(run.score)});
         m_pointIds.push_back(it->stored.id);
         top = std::max(top, run.score);
+        low = std::min(low, run.score);
         if (run.score > bestSoFar) {
             if (bestSoFar >= 0)
                 best.append({x, static_cast<double>(bestSoFar)});
@@ -456,11 +468,14 @@ void HistoryWindow::updateProgress()
     m_best->replace(best);
     m_progressX->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last));
     const int64_t span = last - first;
-    m_progressX->setFormat(span <= 2 * 86'400'000LL     ? QStringLiteral("HH:mm")
+    m_progressX->setFormat(span <= 30 * 60'000LL        ? QStringLiteral("HH:mm:ss")
+                           : span <= 2 * 86'400'000LL   ? QStringLiteral("HH:mm")
                            : span <= 180 * 86'400'000LL ? QStringLiteral("d MMM")
                                                         : QStringLiteral("MMM yyyy"));
     m_progressX->setTickCount(6);
-    fitCountAxis(m_progressY, top + top / 10);
+    // Progress shows in the band the scores lie in, not above an empty floor.
+    const int band = std::max(10, top - (m_rows.empty() ? 0 : low));
+    fitCountAxis(m_progressY, top + band / 10, m_rows.empty() ? 0 : low - band / 5);
 }
 
 const RunRow* HistoryWindow::row(int64_t id) const
