@@ -6,6 +6,7 @@
 // own: it reports what is wrong and leaves the file for the player.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
