@@ -19,12 +19,12 @@
 #include <QLegend>
 #include <QLineSeries>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScatterSeries>
 #include <QScreen>
-#include <QSortFilterProxyModel>
 #include <QStackedBarSeries>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -109,10 +109,45 @@ public:
     explicit RunTableModel(const std::vector<RunRow>& rows, QObject* parent) : QAbstractTableModel(parent), m_rows(rows)
     {
     }
+    // The rows changed: show them again in the current order.
     void reset()
     {
         beginResetModel();
+        m_order.resize(m_rows.size());
+        for (size_t i = 0; i < m_order.size(); ++i)
+            m_order[i] = i;
+        arrange();
         endResetModel();
+    }
+    // Sorting here, on plain numbers, keeps ten thousand rows quick; a
+    // proxy model would compare QVariants.
+    void sort(int column, Qt::SortOrder order) override
+    {
+        emit layoutAboutToBeChanged();
+        // The current and selected rows stay on their runs.
+        const QModelIndexList before = persistentIndexList();
+        std::vector<size_t> runs;
+        for (const QModelIndex& i : before)
+            runs.push_back(m_order[static_cast<size_t>(i.row())]);
+        m_column = column;
+        m_direction = order;
+        arrange();
+        std::vector<int> rowOfRun(m_order.size());
+        for (size_t row = 0; row < m_order.size(); ++row)
+            rowOfRun[m_order[row]] = static_cast<int>(row);
+        QModelIndexList after;
+        for (qsizetype k = 0; k < before.size(); ++k)
+            after << index(rowOfRun[runs[static_cast<size_t>(k)]], before[k].column());
+        changePersistentIndexList(before, after);
+        emit layoutChanged();
+    }
+    int rowOf(int64_t id) const
+    {
+        for (size_t i = 0; i < m_order.size(); ++i) {
+            if (m_rows[m_order[i]].stored.id == id)
+                return static_cast<int>(i);
+        }
+        return -1;
     }
     int rowCount(const QModelIndex& parent) const override
     {
@@ -128,7 +163,7 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        const RunRow& row = m_rows[static_cast<size_t>(index.row())];
+        const RunRow& row = m_rows[m_order[static_cast<size_t>(index.row())]];
         const ShotRun& run = row.stored.run;
         const RunAnalysis& a = row.analysis;
         if (role == kIdRole)
@@ -141,18 +176,6 @@ public:
             return flagsLong(a.flags);
         if (role == Qt::ToolTipRole && index.column() == ColScore && run.newBest)
             return QStringLiteral("A new best score");
-        if (role == kSortRole) {
-            switch (index.column()) {
-            case ColDate: return QVariant::fromValue<qint64>(run.startedAt);
-            case ColScore: return run.score;
-            case ColA: return run.aCount;
-            case ColB: return run.bCount;
-            case ColPeak: return a.peak;
-            case ColConsistency: return a.variation ? *a.variation : 1e9;
-            case ColFlags: return a.flags;
-            default: return {};
-            }
-        }
         if (role != Qt::DisplayRole)
             return {};
         switch (index.column()) {
@@ -168,7 +191,33 @@ public:
     }
 
 private:
+    double key(const RunRow& row) const
+    {
+        const ShotRun& run = row.stored.run;
+        switch (m_column) {
+        case ColScore: return run.score;
+        case ColA: return run.aCount;
+        case ColB: return run.bCount;
+        case ColPeak: return row.analysis.peak;
+        case ColConsistency: return row.analysis.variation ? *row.analysis.variation : 1e9;
+        case ColFlags: return row.analysis.flags;
+        default: return static_cast<double>(run.startedAt);
+        }
+    }
+    void arrange()
+    {
+        std::stable_sort(m_order.begin(), m_order.end(), [this](size_t a, size_t b) {
+            const double ka = key(m_rows[a]), kb = key(m_rows[b]);
+            if (ka != kb)
+                return m_direction == Qt::AscendingOrder ? ka < kb : ka > kb;
+            return m_rows[a].stored.id > m_rows[b].stored.id;
+        });
+    }
+
     const std::vector<RunRow>& m_rows;
+    std::vector<size_t> m_order; // row on screen -> index into m_rows
+    int m_column = ColDate;
+    Qt::SortOrder m_direction = Qt::DescendingOrder;
 };
 
 HistoryWindow::HistoryWindow(QtRunHistory& recorder, QWidget* parent)
@@ -310,26 +359,35 @@ void HistoryWindow::buildProgressChart()
     m_best = new QLineSeries;
     m_best->setName(QStringLiteral("Best score"));
     m_best->setPen(QPen(kColorA, 2.5));
-    m_scores = new QScatterSeries;
+    // The runs as markers on an invisible line: a line series takes ten
+    // thousand points at once, where a scatter series builds them one by one.
+    m_scores = new QLineSeries;
     m_scores->setName(QStringLiteral("Run"));
-    m_scores->setMarkerSize(8);
+    m_scores->setPen(QPen(Qt::transparent, 0));
     m_scores->setColor(kColorB);
-    m_scores->setBorderColor(kColorB);
+    m_scores->setPointsVisible(true);
+    m_scores->setMarkerSize(8);
     m_scores->setLightMarker(marker(kColorB, QColor(), 8));
-    m_scores->setSelectedLightMarker(marker(kColorSelected, QColor(Qt::white), 14));
+    m_chosen = new QScatterSeries;
+    m_chosen->setName(QStringLiteral("Shown above"));
+    m_chosen->setMarkerSize(14);
+    m_chosen->setColor(kColorSelected);
+    m_chosen->setLightMarker(marker(kColorSelected, QColor(Qt::white), 14));
     m_progressChart->addSeries(m_best);
     m_progressChart->addSeries(m_scores);
+    m_progressChart->addSeries(m_chosen);
     m_progressX = new QDateTimeAxis;
     m_progressY = new QValueAxis;
     fitCountAxis(m_progressY, 10);
     m_progressChart->addAxis(m_progressX, Qt::AlignBottom);
     m_progressChart->addAxis(m_progressY, Qt::AlignLeft);
-    for (QXYSeries* s : {static_cast<QXYSeries*>(m_best), static_cast<QXYSeries*>(m_scores)}) {
+    for (QXYSeries* s :
+         {static_cast<QXYSeries*>(m_best), static_cast<QXYSeries*>(m_scores), static_cast<QXYSeries*>(m_chosen)}) {
         s->attachAxis(m_progressX);
         s->attachAxis(m_progressY);
     }
-    connect(m_scores, &QScatterSeries::clicked, this, &HistoryWindow::onProgressClicked);
     m_progressView = new QChartView(m_progressChart, this);
+    m_progressView->viewport()->installEventFilter(this);
     m_progressView->setRenderHint(QPainter::Antialiasing);
     m_progressView->setMinimumHeight(240);
 }
@@ -338,12 +396,9 @@ void HistoryWindow::buildTables()
 {
     m_tabs = new QTabWidget(this);
     m_runModel = new RunTableModel(m_rows, this);
-    m_runSort = new QSortFilterProxyModel(this);
-    m_runSort->setSourceModel(m_runModel);
-    m_runSort->setSortRole(kSortRole);
     m_runTable = new QTableView(this);
     m_runTable->setObjectName(QStringLiteral("runs"));
-    m_runTable->setModel(m_runSort);
+    m_runTable->setModel(m_runModel);
     m_runTable->setSortingEnabled(true);
     m_runTable->sortByColumn(ColDate, Qt::DescendingOrder);
     m_runTable->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -494,20 +549,14 @@ void HistoryWindow::selectRun(int64_t id)
         return;
     m_selected = id;
     showRun(r);
-    m_scores->deselectAllPoints();
-    const auto point = std::find(m_pointIds.begin(), m_pointIds.end(), id);
-    if (point != m_pointIds.end())
-        m_scores->selectPoint(static_cast<int>(point - m_pointIds.begin()));
+    m_chosen->replace({QPointF(static_cast<double>(r->stored.run.startedAt), r->stored.run.score)});
     // Follow in the table unless the table is where it came from.
     const QModelIndex current = m_runTable->currentIndex();
     if (!current.isValid() || current.data(kIdRole).toLongLong() != id) {
-        for (int i = 0; i < m_runSort->rowCount(); ++i) {
-            const QModelIndex index = m_runSort->index(i, 0);
-            if (index.data(kIdRole).toLongLong() == id) {
-                m_runTable->setCurrentIndex(index);
-                m_runTable->scrollTo(index);
-                break;
-            }
+        const QModelIndex index = m_runModel->index(m_runModel->rowOf(id), 0);
+        if (index.isValid()) {
+            m_runTable->setCurrentIndex(index);
+            m_runTable->scrollTo(index);
         }
     }
 }
@@ -551,17 +600,33 @@ void HistoryWindow::showRun(const RunRow* r)
     fitCountAxis(m_secondsY, std::max(top, 5));
 }
 
-void HistoryWindow::onProgressClicked(const QPointF& point)
+bool HistoryWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // The series reports the point's own values; runs at the same moment
-    // with the same score are one point to the eye anyway.
+    if (watched == m_progressView->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::LeftButton)
+            pickPoint(m_progressView->mapToScene(press->position().toPoint()));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HistoryWindow::pickPoint(const QPointF& scenePos)
+{
+    // The run whose marker lies nearest the click, if it is within reach.
+    const QPointF at = m_progressChart->mapFromScene(scenePos);
     const QList<QPointF> points = m_scores->points();
+    double bestDistance = 10.0 * 10.0;
+    std::optional<size_t> nearest;
     for (qsizetype i = 0; i < points.size(); ++i) {
-        if (points[i] == point) {
-            selectRun(m_pointIds[static_cast<size_t>(i)]);
-            return;
+        const QPointF p = m_progressChart->mapToPosition(points[i], m_scores) - at;
+        const double d = p.x() * p.x() + p.y() * p.y();
+        if (d < bestDistance) {
+            bestDistance = d;
+            nearest = static_cast<size_t>(i);
         }
     }
+    if (nearest)
+        selectRun(m_pointIds[*nearest]);
 }
 
 void HistoryWindow::showProblem()

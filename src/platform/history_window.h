@@ -28,7 +28,6 @@ class QValueAxis;
 class QDateTimeAxis;
 class QTableView;
 class QTabWidget;
-class QSortFilterProxyModel;
 class QStandardItemModel;
 
 namespace tw {
@@ -62,11 +61,13 @@ public:
     QLabel* banner() const { return m_banner; }
     QChart* secondsChart() const { return m_secondsChart; }
     QChart* progressChart() const { return m_progressChart; }
+    QChartView* progressView() const { return m_progressView; }
     QPushButton* csvButton() const { return m_csvButton; }
 
 protected:
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildSecondsChart();
@@ -77,7 +78,7 @@ private:
     void showProblem();
     void applyPalette();
     void chooseCsvFile();
-    void onProgressClicked(const QPointF& point);
+    void pickPoint(const QPointF& scenePos);
     const RunRow* row(int64_t id) const;
 
     QtRunHistory& m_recorder;
@@ -107,7 +108,8 @@ private:
 
     QChart* m_progressChart = nullptr;
     QChartView* m_progressView = nullptr;
-    QScatterSeries* m_scores = nullptr;
+    QLineSeries* m_scores = nullptr;
+    QScatterSeries* m_chosen = nullptr;
     QLineSeries* m_best = nullptr;
     QDateTimeAxis* m_progressX = nullptr;
     QValueAxis* m_progressY = nullptr;
@@ -115,7 +117,6 @@ private:
 
     QTabWidget* m_tabs = nullptr;
     RunTableModel* m_runModel = nullptr;
-    QSortFilterProxyModel* m_runSort = nullptr;
     QTableView* m_runTable = nullptr;
     QStandardItemModel* m_raceModel = nullptr;
     QTableView* m_raceTable = nullptr;

@@ -5,15 +5,17 @@
 #include <QApplication>
 #include <QBarSet>
 #include <QChart>
+#include <QChartView>
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineSeries>
-#include <QScatterSeries>
+#include <QMouseEvent>
 #include <QStackedBarSeries>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QXYSeries>
 
 #include <gtest/gtest.h>
 
@@ -76,21 +78,27 @@ protected:
             out.push_back(series->barSets().at(set)->at(i));
         return out;
     }
-    QScatterSeries* points() const
+    // The progress chart's series by the name its legend shows.
+    QXYSeries* series(const char* name) const
     {
         for (QAbstractSeries* s : window->progressChart()->series()) {
-            if (auto* scatter = qobject_cast<QScatterSeries*>(s))
-                return scatter;
+            if (s->name() == QString::fromUtf8(name))
+                return static_cast<QXYSeries*>(s);
         }
         return nullptr;
     }
-    QLineSeries* bestLine() const
+    QXYSeries* points() const { return series("Run"); }
+    QXYSeries* bestLine() const { return series("Best score"); }
+    QXYSeries* chosen() const { return series("Shown above"); }
+    void clickPoint(const QPointF& value)
     {
-        for (QAbstractSeries* s : window->progressChart()->series()) {
-            if (s->type() == QAbstractSeries::SeriesTypeLine)
-                return static_cast<QLineSeries*>(s);
-        }
-        return nullptr;
+        QChart* chart = window->progressChart();
+        const QPoint at =
+            window->progressView()->mapFromScene(chart->mapToScene(chart->mapToPosition(value, points())));
+        QWidget* viewport = window->progressView()->viewport();
+        QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(viewport, &press);
     }
 
     QTemporaryDir dir;
@@ -151,13 +159,16 @@ TEST_F(HistoryWindowTest, TableSortsAndEitherPlaceSelectsARun)
     const auto oldest = window->selectedRun();
     ASSERT_TRUE(oldest);
 
+    EXPECT_EQ(chosen()->points(), QList<QPointF>{points()->at(0)}) << "the chart marks it";
+
     // A click on the middle point of the chart: the 112 run.
+    window->resize(1000, 800);
+    QApplication::processEvents();
     const QPointF middle = points()->at(1);
-    emit points()->clicked(middle);
+    clickPoint(middle);
     ASSERT_TRUE(window->selectedRun());
     EXPECT_NE(*window->selectedRun(), *oldest);
-    EXPECT_TRUE(points()->isPointSelected(1));
-    EXPECT_FALSE(points()->isPointSelected(0));
+    EXPECT_EQ(chosen()->points(), QList<QPointF>{middle});
     const QModelIndex current = window->runTable()->currentIndex();
     EXPECT_EQ(current.siblingAtColumn(1).data().toString(), QStringLiteral("\u2605 112")) << "the table follows";
 }
