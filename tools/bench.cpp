@@ -27,6 +27,7 @@
 
 // The core first: Xlib's macros (None, Bool) would break its headers.
 #include "app/device.h"
+#include "bench_history.h"
 #include "input/dispatcher.h"
 #include "platform/ini_file_store.h"
 
@@ -80,6 +81,13 @@ struct FixedRandom : tw::RandomSource {
     void reseed() override {}
     double next() override { return 0.5; }
 };
+// Takes every run the way the program's recorder does: a copy to hand on.
+struct CopyingHistory : tw::RunHistory {
+    int64_t wallClockMs() override { return 0; }
+    void shotRunFinished(const tw::ShotRun& run) override { last = run; }
+    void typeRaceFinished(const tw::TypeRace&) override {}
+    tw::ShotRun last;
+};
 struct StillWindow : tw::WindowHost {
     tw::Point position() override { return pos; }
     void move(tw::Point p) override { pos = p; }
@@ -96,7 +104,8 @@ void benchCore()
     FixedClock clock;
     FixedRandom random;
     StillWindow window;
-    tw::Device device(tw::Services{&store, &clock, &random, &window});
+    CopyingHistory history;
+    tw::Device device(tw::Services{&store, &clock, &random, &window, &history});
     int64_t now = 0;
     device.Form_Load(now);
     long hits = 0;
@@ -115,7 +124,7 @@ void benchCore()
         hits += 10000;
         now += 11000;
         device.advance(now);
-        if (device.form().ShotState != 0) {
+        if (device.form().ShotState != 0 || history.last.hits.size() != 10000) {
             std::fprintf(stderr, "core run did not end\n");
             return;
         }
@@ -249,15 +258,17 @@ std::string makeConfig(const std::string& ini)
     return base;
 }
 
-Program launch(const XServer& x, const std::string& ini)
+// Starts `path` (by default the program built beside this one) with scratch
+// settings, history and runtime folders.
+Program launch(const XServer& x, const std::string& ini, const std::string& path = programPath())
 {
     Program p;
     p.config = makeConfig(ini);
-    const std::string path = programPath();
     p.pid = fork();
     if (p.pid == 0) {
         setenv("DISPLAY", x.name().c_str(), 1);
         setenv("XDG_CONFIG_HOME", p.config.c_str(), 1);
+        setenv("XDG_DATA_HOME", p.config.c_str(), 1);
         setenv("XDG_RUNTIME_DIR", p.config.c_str(), 1);
         const int devnull = open("/dev/null", O_WRONLY);
         dup2(devnull, 1);
@@ -401,15 +412,16 @@ double cpuSeconds(pid_t pid)
     return (std::stod(f.at(11)) + std::stod(f.at(12))) / ticks;
 }
 
-void benchCpu(XServer& x, const char* what, const char* ini, const std::vector<KeySym>& keys, double target)
+// The CPU share of `program` in the state that `keys` bring it to, over 10 s;
+// negative when it showed no window.
+double cpuShare(XServer& x, const char* ini, const std::vector<KeySym>& keys, const std::string& program)
 {
     Display* d = x.dpy();
-    Program p = launch(x, ini);
+    Program p = launch(x, ini, program);
     const Window w = ready(d, p);
     if (!w) {
-        report(what, "no window", "", false);
         finish(p);
-        return;
+        return -1;
     }
     for (KeySym k : keys) {
         tap(d, k);
@@ -420,11 +432,21 @@ void benchCpu(XServer& x, const char* what, const char* ini, const std::vector<K
     const auto start = Clock::now();
     sleepMs(10000);
     const double share = (cpuSeconds(p.pid) - before) / secondsSince(start) * 100;
+    finish(p);
+    return share;
+}
+
+void benchCpu(XServer& x, const char* what, const char* ini, const std::vector<KeySym>& keys, double target)
+{
+    const double share = cpuShare(x, ini, keys, programPath());
+    if (share < 0) {
+        report(what, "no window", "", false);
+        return;
+    }
     char label[96], tgt[32];
     std::snprintf(label, sizeof label, "CPU share, %s", what);
     std::snprintf(tgt, sizeof tgt, "<= %.1f %%", target);
     report(label, fmt("%.3f %%", share), tgt, share <= target);
-    finish(p);
 }
 
 void benchLatency(XServer& x)
@@ -504,29 +526,44 @@ void benchLostHits(XServer& x)
     report("hits lost at 1000 presses/s for 5 s", value, "0", lost == 0);
 }
 
-void benchStartup(XServer& x)
+// One start of `program`: ms to its first painted window (negative when it
+// never painted), and its peak resident size in kB.
+std::pair<double, long> startOnce(XServer& x, const std::string& program)
 {
     Display* d = x.dpy();
+    const auto start = Clock::now();
+    Program p = launch(x, "", program);
+    double took = -1;
+    if (const Window w = waitWindow(d, 10)) {
+        while (secondsSince(start) < 10) {
+            if (painted(grabLcd(d, w))) {
+                took = secondsSince(start) * 1000;
+                break;
+            }
+            sleepMs(0.5);
+        }
+    }
+    sleepMs(300);
+    const long peak = finish(p);
+    sleepMs(200);
+    return {took, peak};
+}
+
+double medianOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+void benchStartup(XServer& x)
+{
     std::vector<double> ms;
     long peak = 0;
     for (int i = 0; i < 5; ++i) {
-        const auto start = Clock::now();
-        Program p = launch(x, "");
-        double took = -1;
-        if (const Window w = waitWindow(d, 10)) {
-            while (secondsSince(start) < 10) {
-                if (painted(grabLcd(d, w))) {
-                    took = secondsSince(start) * 1000;
-                    break;
-                }
-                sleepMs(0.5);
-            }
-        }
+        const auto [took, rss] = startOnce(x, programPath());
         if (took >= 0)
             ms.push_back(took);
-        sleepMs(300);
-        peak = std::max(peak, finish(p));
-        sleepMs(200);
+        peak = std::max(peak, rss);
     }
     if (ms.empty()) {
         report("start to first painted window", "never painted", "median of 5 <= 150 ms", false);
@@ -538,10 +575,60 @@ void benchStartup(XServer& x)
     report("peak memory (max RSS)", fmt("%.1f MB", peak / 1024.0), "<= 45 MB", peak / 1024.0 <= 45);
 }
 
+// This program beside another build (the one before the history), started
+// in turns so that a busy machine slows both alike.
+void benchAgainst(XServer& x, const std::string& baseline)
+{
+    std::vector<double> ours, theirs;
+    long ourPeak = 0, theirPeak = 0;
+    for (int i = 0; i < 9; ++i) {
+        for (const bool mine : {true, false}) {
+            const auto [took, rss] = startOnce(x, mine ? programPath() : baseline);
+            if (took >= 0)
+                (mine ? ours : theirs).push_back(took);
+            (mine ? ourPeak : theirPeak) = std::max(mine ? ourPeak : theirPeak, rss);
+        }
+    }
+    const double a = medianOf(ours), b = medianOf(theirs);
+    char value[128];
+    std::snprintf(value, sizeof value, "%.0f ms against %.0f ms, %+.1f %%", a, b, (a / b - 1) * 100);
+    report("start to first painted window beside the baseline, medians of 9", value, "within +10 %",
+           a >= 0 && b > 0 && a <= b * 1.1);
+    std::snprintf(value, sizeof value, "%.1f MB against %.1f MB, %+.1f %%", ourPeak / 1024.0, theirPeak / 1024.0,
+                  (static_cast<double>(ourPeak) / static_cast<double>(theirPeak) - 1) * 100);
+    report("peak memory beside the baseline", value, "within +10 %", ourPeak <= theirPeak * 1.1);
+    const double cpuA = cpuShare(x, "", {}, programPath()), cpuB = cpuShare(x, "", {}, baseline);
+    std::snprintf(value, sizeof value, "%.3f %% against %.3f %%", cpuA, cpuB);
+    report("CPU share, STNG idle, beside the baseline", value, "within +10 % (or both under 0.1 %)",
+           cpuA >= 0 && (cpuA <= cpuB * 1.1 || (cpuA < 0.1 && cpuB < 0.1)));
+}
+
 } // namespace
 
-int main()
+const char kBenchUsage[] = "usage: tapwick-bench [--baseline PATH]\n"
+                           "       tapwick-bench --make-history FILE [RUNS]\n"
+                           "--baseline: also start another build of tapwick beside this one and compare\n"
+                           "--make-history: write a history of RUNS (default 200) made-up runs to FILE\n";
+
+int main(int argc, char** argv)
 {
+    std::string baseline;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--baseline" && i + 1 < argc) {
+            baseline = argv[++i];
+        } else if (arg == "--make-history" && i + 1 < argc) {
+            const int runs = i + 2 < argc ? std::atoi(argv[i + 2]) : 200;
+            tw::bench::makeHistory(QString::fromLocal8Bit(argv[i + 1]), runs,
+                                   std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::system_clock::now().time_since_epoch())
+                                       .count());
+            return 0;
+        } else {
+            std::fputs(kBenchUsage, stderr);
+            return 2;
+        }
+    }
     benchCore();
     benchSettings();
 
@@ -565,5 +652,8 @@ int main()
     benchCpu(x, "running stopwatch", "[SETUP]\nMODE=2\n", {XK_b}, 5);
     benchCpu(x, "running countdown", "[SETUP]\nMODE=2\n", {XK_s, XK_b}, 0.2);
     benchCpu(x, "spinning slot", "[SETUP]\nMODE=3\n[MAX]\nSEC010=A0\n", {XK_s}, 5);
+    if (!baseline.empty())
+        benchAgainst(x, baseline);
+    tw::bench::benchHistory(argc, argv, x.name());
     return 0;
 }

@@ -16,6 +16,7 @@ void Shooting::arm()
     f.B_Count = 0;
     f.A_Count = 0;
     f.ShotTotal = 0;
+    m_recorder.arm();
     f.lcd.show(Slot::t10, GlyphSet::b, 1);
     f.lcd.show(Slot::t01, GlyphSet::b, 0);
     DispMode_Shooting();
@@ -26,10 +27,13 @@ void Shooting::hit(int16_t& downFlag, int16_t& counter)
     if (downFlag != 0)
         return;
     downFlag = kTrue;
+    // The dispatcher hands in the counter of the button that was pressed.
+    const HitButton button = &counter == &f.B_Count ? HitButton::B : HitButton::A;
     if (f.ShotRunning == 0 && f.ShotState == 1) {
         // The starting hit counts here and only here: the run goes on as a
         // state machine, so this press never reaches the counting branch.
         ++counter;
+        m_recorder.begin(f.now, f.host.history ? f.host.history->wallClockMs() : 0, button, m_source);
         f.ShotRunning = kTrue;
         Mode_Shooting();
         Mode_ShootingCount();
@@ -37,6 +41,7 @@ void Shooting::hit(int16_t& downFlag, int16_t& counter)
     }
     if (f.ShotRunning != 0) {
         ++counter;
+        m_recorder.hit(f.now, button, m_source);
         Mode_Shooting();
     }
 }
@@ -102,7 +107,8 @@ void Shooting::endOfWindow()
         f.ModeLimit = 3;
     else if (f.ShotTotal >= 130)
         f.ModeLimit = 2;
-    if (f.ShotTotal > f.BestScore) {
+    const bool newBest = f.ShotTotal > f.BestScore;
+    if (newBest) {
         f.BestScore = f.ShotTotal;
         f.ScoreBlinkOn = kTrue;
         f.ScoreBlinkPhase = 1;
@@ -111,6 +117,8 @@ void Shooting::endOfWindow()
     }
     f.ShotState = 0;
     f.ShotRunning = kFalse;
+    if (f.host.history)
+        f.host.history->shotRunFinished(m_recorder.finish(f.ShotTotal, f.A_Count, f.B_Count, newBest));
 }
 
 void Shooting::DispMode_Shooting()

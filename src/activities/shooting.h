@@ -2,6 +2,7 @@
 #pragma once
 
 #include "activities/activity.h"
+#include "activities/shot_recorder.h"
 #include "app/form.h"
 
 namespace tw {
@@ -24,6 +25,9 @@ public:
     void DispMode_Shooting();
     void ScoreBlink_Timer();
 
+    // Whether the hits that follow are key presses or clicks, for the record.
+    void setHitSource(HitSource source) { m_source = source; }
+
     bool running() const override { return f.ShotRunning != 0; }
     int64_t nextDue() const override { return f.TimeStart + 1001; }
     void pass() override;
@@ -34,6 +38,8 @@ private:
 
     Form& f;
     SettingsIo& m_settings;
+    ShotRecorder m_recorder;
+    HitSource m_source = HitSource::Key;
 };
 
 } // namespace tw

@@ -28,6 +28,7 @@ void TypeGame::Mode_Type_run(const int16_t& type_val)
         return;
     if (f.TypePos == 0) {
         f.TimeStart = f.now;
+        m_startedAt = f.host.history ? f.host.history->wallClockMs() : 0;
         f.ModeBlink.setInterval(BlinkTimer::kBlinkMs, f.now);
     }
     ++f.TypePos;
@@ -37,8 +38,11 @@ void TypeGame::Mode_Type_run(const int16_t& type_val)
     }
     f.lcd.show(Slot::t10, GlyphSet::b, f.TypePos < 10 ? 11 : f.TypePos / 10);
     f.lcd.show(Slot::t01, GlyphSet::b, f.TypePos % 10);
-    if (f.TypePos == kDigits)
+    if (f.TypePos == kDigits) {
         showResult();
+        if (f.host.history)
+            f.host.history->typeRaceFinished({m_startedAt, f.TimeNow - f.TimeStart});
+    }
 }
 
 void TypeGame::showResult()

@@ -18,6 +18,7 @@ public:
 private:
     void showResult();
     Form& f;
+    int64_t m_startedAt = 0; // wall clock of the first correct digit
 };
 
 } // namespace tw

@@ -147,7 +147,9 @@ void Device::click(HotArea area, int64_t at)
     if (m_ended || m_startupError || !f.hot.visible(area))
         return;
     const int16_t code = hotAreaInfo(area).code;
+    m_shooting.setHitSource(HitSource::Click);
     m_dispatcher.Form_KeyDown(code, 0);
+    m_shooting.setHitSource(HitSource::Key);
     // A click is a press and its release at once.
     if (code == Key::A)
         f.A_Down = kFalse;

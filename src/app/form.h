@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/host.h"
+#include "app/run_history.h"
 #include "display/lcd.h"
 #include "display/menu.h"
 #include "input/blink_timer.h"
@@ -22,6 +23,8 @@ struct Services {
     LocalClock* clock = nullptr;
     RandomSource* random = nullptr;
     WindowHost* window = nullptr;
+    // Takes finished runs and races; none: they are not kept.
+    RunHistory* history = nullptr;
 };
 
 struct Form {

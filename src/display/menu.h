@@ -26,6 +26,7 @@ enum class MenuItem : uint8_t {
     SKIN2,
     SKIN3,
     SKIN4,
+    HISTORY,
     HAIFUN1,
     RESET,
     HAIFUN2,

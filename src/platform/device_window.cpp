@@ -14,6 +14,8 @@
 #include <climits>
 
 #include "display/window_rules.h"
+#include "platform/history_recorder.h"
+#include "platform/history_window.h"
 #include "platform/input_mapping.h"
 #include "platform/window_shape.h"
 #include "platform/x11_desktop.h"
@@ -61,7 +63,31 @@ DeviceWindow::DeviceWindow(SettingsStore& store, LocalClock& clock, RandomSource
     connect(&m_wake, &QTimer::timeout, this, &DeviceWindow::wake);
 }
 
-DeviceWindow::~DeviceWindow() = default;
+DeviceWindow::~DeviceWindow()
+{
+    delete m_historyWindow;
+}
+
+void DeviceWindow::setHistory(QtRunHistory* history)
+{
+    m_history = history;
+    m_device.form().host.history = history;
+}
+
+void DeviceWindow::openHistory()
+{
+    if (!m_history)
+        return;
+    if (!m_historyWindow) {
+        // A window of its own, not a child: it must not share the device's
+        // frameless, always-in-front nature.
+        m_historyWindow = new HistoryWindow(*m_history);
+        m_historyWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_historyWindow->show();
+    m_historyWindow->raise();
+    m_historyWindow->activateWindow();
+}
 
 void DeviceWindow::start()
 {
@@ -375,6 +401,9 @@ void DeviceWindow::buildMenu()
             QMenu* sub = into->addMenu(caption);
             submenus[e.item] = sub;
             action = sub->menuAction();
+        } else if (e.item == MenuItem::HISTORY) {
+            action = into->addAction(caption);
+            connect(action, &QAction::triggered, this, &DeviceWindow::openHistory);
         } else {
             action = into->addAction(caption);
             const MenuItem item = e.item;
@@ -393,7 +422,7 @@ void DeviceWindow::refreshMenu()
 {
     const Menu& state = m_device.form().menu;
     for (const auto& [action, item] : m_actions) {
-        action->setEnabled(state.enabled(item));
+        action->setEnabled(state.enabled(item) && (item != MenuItem::HISTORY || m_history));
         if (action->isSeparator() || action->menu())
             continue;
         // Only checked items carry the check indicator, so unchecked ones

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
 #include <QRegion>
 #include <QTimer>
 #include <QWidget>
@@ -24,6 +25,9 @@ class QMessageBox;
 
 namespace tw {
 
+class HistoryWindow;
+class QtRunHistory;
+
 class DeviceWindow : public QWidget, public WindowHost {
     Q_OBJECT
 public:
@@ -35,6 +39,10 @@ public:
 
     // Starts the device; shows the window, or the startup error box.
     void start();
+    // Where finished runs go, and what the 記録 window shows; set before start().
+    void setHistory(QtRunHistory* history);
+    // Opens the history window, or brings it to the front.
+    void openHistory();
 
     Device& device() { return m_device; }
 
@@ -113,6 +121,8 @@ private:
     QMenu* m_menu = nullptr;
     std::map<QAction*, MenuItem> m_actions;
     QMessageBox* m_errorBox = nullptr;
+    QtRunHistory* m_history = nullptr;
+    QPointer<HistoryWindow> m_historyWindow;
 };
 
 } // namespace tw

@@ -16,6 +16,9 @@
 #include <unistd.h>
 
 #include "platform/device_window.h"
+#include "platform/history_cli.h"
+#include "platform/history_recorder.h"
+#include "platform/history_store.h"
 #include "platform/ini_file_store.h"
 #include "platform/local_clock.h"
 #include "platform/pictures.h"
@@ -30,11 +33,17 @@
 
 namespace {
 
-const char kUsage[] = "Usage: tapwick [--help | --version]\n"
+const char kUsage[] = "Usage: tapwick [--help | --version | --history | --history=csv]\n"
                       "\n"
                       "Tapwick Advanced 2 - a desktop gadget in the shape of a handheld LCD game that\n"
                       "counts how fast you can hit its buttons, and doubles as clock, stopwatch,\n"
                       "countdown, slot machine and digit-typing race.\n"
+                      "\n"
+                      "Options:\n"
+                      "  --history      print every recorded run, newest first, as a table\n"
+                      "  --history=csv  print every recorded run as CSV, hit times included\n"
+                      "  --version      print the version\n"
+                      "  --help         print this help\n"
                       "\n"
                       "Keys:\n"
                       "  A       SELECT (next mode)\n"
@@ -47,10 +56,12 @@ const char kUsage[] = "Usage: tapwick [--help | --version]\n"
                       "Mouse:\n"
                       "  left click on a painted button   press it\n"
                       "  left drag elsewhere on the body  move the window\n"
-                      "  right click on the body          menu: view, always in front, clock, skin, quit\n"
+                      "  right click on the body          menu: view, always in front, clock, skin,\n"
+                      "                                   history, quit\n"
                       "\n"
                       "Settings are kept in $XDG_CONFIG_HOME/TAPWICK/TAPWICK.ini\n"
-                      "(~/.config/TAPWICK/TAPWICK.ini when XDG_CONFIG_HOME is not set).\n";
+                      "(~/.config/TAPWICK/TAPWICK.ini when XDG_CONFIG_HOME is not set), the runs in\n"
+                      "$XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite).\n";
 
 std::string env(const char* name)
 {
@@ -148,6 +159,10 @@ int main(int argc, char** argv)
             std::printf("tapwick %s\n", tw::kVersion);
             return 0;
         }
+        if (std::strcmp(argv[i], "--history") == 0)
+            return tw::printHistory(argc, argv, tw::HistoryFormat::Table);
+        if (std::strcmp(argv[i], "--history=csv") == 0)
+            return tw::printHistory(argc, argv, tw::HistoryFormat::Csv);
         std::fprintf(stderr, "tapwick: unknown argument '%s'\n%s", argv[i], kUsage);
         return 2;
     }
@@ -183,7 +198,11 @@ int main(int argc, char** argv)
     tw::IniFileStore store;
     tw::QtLocalClock clock;
     tw::StdRandom random;
+    // Declared before the window, so it outlives the device and finishes
+    // its writes after the last run.
+    tw::QtRunHistory history(tw::HistoryStore::defaultPath());
     tw::DeviceWindow window(store, clock, random, pictures);
+    window.setHistory(&history);
     QObject::connect(
         &window, &tw::DeviceWindow::deviceEnded, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     // A session that ends under us still stores the settings, as closing the

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The program's command line: --help and --version, unknown arguments, and a
-# start without a graphical session.
+# The program's command line: --help and --version, unknown arguments, a
+# start without a graphical session, and --history without a display.
 set -u
 tapwick=$1
 fail=0
-out=$(mktemp) err=$(mktemp)
-trap 'rm -f "$out" "$err"' EXIT
+out=$(mktemp) err=$(mktemp) data=$(mktemp -d)
+trap 'rm -rf "$out" "$err" "$data"' EXIT
 
 # expect NAME EXIT_CODE STDOUT_PATTERN STDERR_PATTERN STDERR_LINES(- for any) -- COMMAND...
 expect() {
@@ -30,6 +30,7 @@ expect() {
 
 nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME=/nonexistent)
 expect help          0 '^Usage: tapwick' ''                       0 -- "${nodisplay[@]}" "$tapwick" --help
+expect help-history  0 '^  --history=csv ' ''                      0 -- "${nodisplay[@]}" "$tapwick" --help
 expect version       0 '^tapwick [0-9]+\.[0-9]+\.[0-9]+$' ''      0 -- "${nodisplay[@]}" "$tapwick" --version
 expect unknown       2 '' "^tapwick: unknown argument '--frobnicate'" - -- "${nodisplay[@]}" "$tapwick" --frobnicate
 expect unknown-usage 2 '' '^Usage: tapwick'                        - -- "${nodisplay[@]}" "$tapwick" extra
@@ -39,4 +40,19 @@ expect dead-display  1 '' "cannot open display"                    1 -- "${nodis
 # display, not the Wayland one.
 expect wayland-uses-x11 1 '' "cannot open display ':8999'"         1 -- "${nodisplay[@]}" DISPLAY=:8999 \
   WAYLAND_DISPLAY=wayland-77 XDG_SESSION_TYPE=wayland "$tapwick"
+
+# The history needs no display. Without a database it says so (CSV: just the
+# header) and creates nothing; a file that is no database is one line on
+# stderr and status 1, and stays as it was.
+history=(env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$data")
+expect history-none  0 '^No runs recorded yet\.$' ''             0 -- "${history[@]}" "$tapwick" --history
+expect history-csv-none 0 '^started,score,a,b,' ''                 0 -- "${history[@]}" "$tapwick" --history=csv
+if [ -n "$(ls -A "$data")" ]; then echo "FAIL history-none: reading created $(ls -A "$data")"; fail=1; fi
+mkdir -p "$data/TAPWICK"
+head -c 4096 /dev/zero | tr '\0' 'x' >"$data/TAPWICK/history.sqlite"
+expect history-damaged 1 '' '^tapwick: .*history.sqlite is damaged' 1 -- "${history[@]}" "$tapwick" --history
+expect history-csv-damaged 1 '' 'left as it is'                     1 -- "${history[@]}" "$tapwick" --history=csv
+if [ "$(tr -d x <"$data/TAPWICK/history.sqlite" | wc -c)" -ne 0 ]; then
+  echo "FAIL history-damaged: the damaged file was changed"; fail=1
+fi
 exit $fail

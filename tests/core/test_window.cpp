@@ -197,7 +197,7 @@ TEST(Menu, TreeCaptionsAndAvailability)
         if (e.parent == MenuItem::Count)
             top += std::string(e.name) + " ";
     }
-    EXPECT_EQ(top, "VIEW HAIFUN0 TOP_VIEW CLOCK SKIN HAIFUN1 RESET HAIFUN2 Quit ");
+    EXPECT_EQ(top, "VIEW HAIFUN0 TOP_VIEW CLOCK SKIN HISTORY HAIFUN1 RESET HAIFUN2 Quit ");
     EXPECT_STREQ(menuEntry(MenuItem::CLOCK_12).caption, "[12時間] 通常時計 ");
     EXPECT_STREQ(menuEntry(MenuItem::SKIN2).caption, "オリジナル 1");
     Menu m;

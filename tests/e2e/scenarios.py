@@ -671,10 +671,80 @@ DESKTOPS = {
 }
 
 
+HISTORY_TITLE = "\u8a18\u9332 \u2014 Tapwick Advanced 2"
+# The history window's colours of the A and B bars.
+BAR_A, BAR_B = (0xE0, 0x9A, 0x00), (0x2F, 0x7F, 0xC8)
+
+
+def history_rows(s):
+    """The runs `tapwick --history` lists, as (score, flags) newest first."""
+    res = subprocess.run([s.program, "--history"], env={k: v for k, v in s.env.items() if k != "DISPLAY"},
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    check(res.returncode == 0, "--history failed: %s" % res.stderr)
+    rows = []
+    for line in res.stdout.splitlines()[1:]:
+        m = re.match(r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\s+(\d+)\*?\s+\d+\s+\d+\s+\d+\s+\S+( %)?\s*(.*)$", line)
+        if m:
+            rows.append((int(m.group(1)), m.group(3)))
+    return rows
+
+
+def history_runs_and_window(s):
+    """Two runs played through XTest are kept; --history lists them, the
+    machine-even one flagged; the 記録 window opens from the menu with the
+    chart, and Esc closes it while the device plays on."""
+    s.start()
+    s.wait_lcd("   0   ")
+    # A machine: 32 presses 270 ms apart, paced by the X server.
+    s.key("s")
+    s.wait_lcd("   0 10")
+    s.paced_keys(["b", "v"] * 16, 270)
+    wait_run_end(s, 32)
+    # A hand: eight presses at uneven gaps.
+    s.key("s")
+    s.wait_lcd("  32 10")
+    for i, gap in enumerate([0.05, 0.21, 0.09, 0.33, 0.12, 0.06, 0.27]):
+        s.key("b" if i % 2 else "v")
+        time.sleep(gap)
+    s.key("v")
+    s.wait_lcd(score_text(8), timeout=14)
+    rows = poll(lambda: (lambda r: r if len(r) == 2 else None)(history_rows(s)), timeout=5,
+                what="two runs in --history (have %r)" % (history_rows(s),))
+    check(rows[0] == (8, ""), "the newest run first, unflagged: %r" % (rows,))
+    check(rows[1] == (32, "regular"), "the XTest run flagged regular: %r" % (rows,))
+
+    # Out of always-in-front, so the history window can come above it.
+    s.choose(*MENU["TOP_VIEW"])
+    s.focus()
+    s.choose(*MENU["HISTORY"])
+    wid = poll(lambda: s.viewable_window(HISTORY_TITLE, size=None), timeout=5, what="the history window")
+    frame = s.x("xprop", "-id", str(wid), "_NET_FRAME_EXTENTS")
+    check(re.search(r"= \d+, \d+, [1-9]\d*,", frame), "the window manager framed it: %r" % frame)
+    g = s.geometry(wid)
+    s.x("xdotool", "windowactivate", "--sync", str(wid))
+    time.sleep(0.5)
+
+    def bar_pixels():
+        shot = s.screenshot(max(0, g["x"]), max(0, g["y"]), min(g["w"], e2e.SCREEN_W - max(0, g["x"])),
+                            min(g["h"], e2e.SCREEN_H - max(0, g["y"])))
+        px = [tuple(shot.rgb[i:i + 3]) for i in range(0, len(shot.rgb), 3)]
+        return px.count(BAR_A), px.count(BAR_B)
+
+    a, b = poll(lambda: (lambda n: n if min(n) > 200 else None)(bar_pixels()), timeout=5,
+                what="the A and B bars of the chart (pixels %r)" % (bar_pixels(),))
+    s.key("Escape")
+    poll(lambda: s.viewable_window(HISTORY_TITLE, size=None) is None, timeout=3, what="Esc to close it")
+    check(s.app.poll() is None, "the device still runs")
+    s.focus()
+    s.key("s")
+    s.wait_lcd("  32 10")  # armed: the best score shows
+
+
 SCENARIOS = {f.__name__: f for f in [
     first_start_then_exit, shooting_run, held_key_counts_once, best_survives_kill, startup_error,
     menu_commands, compact_view_clamp, shape_and_hole, drag_moves_window, hot_areas, ten_clicks,
     clock_shows_time, unwritable_config, special_settings_files, type_game_keypad, window_manager_rules,
+    history_runs_and_window,
 ]}
 
 

@@ -7,6 +7,8 @@ the very pictures the program paints (rendered by tools/tapwick-glyphs), and
 the settings file on disk.
 """
 
+import ctypes
+import ctypes.util
 import os
 import re
 import shutil
@@ -397,11 +399,14 @@ class Session:
         os.makedirs(run, mode=0o700)
         self.config = os.path.join(self.tmp, "config")
         os.makedirs(self.config)
+        self.data = os.path.join(self.tmp, "data")
+        os.makedirs(self.data)
         self.env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": home,
             "DISPLAY": self.display,
             "XDG_CONFIG_HOME": self.config,
+            "XDG_DATA_HOME": self.data,
             "XDG_RUNTIME_DIR": run,
             "LANG": "C.UTF-8",
             "TZ": os.environ.get("TZ", ""),
@@ -462,6 +467,30 @@ class Session:
 
     def key(self, *names, delay=20):
         self.xdotool("key", "--delay", delay, *names)
+
+    def paced_keys(self, names, interval_ms):
+        """Presses the keys one `interval_ms` after the other, timed by the X
+        server itself (XTest's delay), as auto-fire hardware would: xdotool's
+        own pacing jitters by tens of ms on a busy machine."""
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+        xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XStringToKeysym.restype = ctypes.c_ulong
+        x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        dpy = x11.XOpenDisplay(self.display.encode())
+        check(dpy, "cannot open %s" % self.display)
+        try:
+            for i, name in enumerate(names):
+                code = x11.XKeysymToKeycode(dpy, x11.XStringToKeysym(name.encode()))
+                xtst.XTestFakeKeyEvent(dpy, code, 1, interval_ms if i else 0)
+                xtst.XTestFakeKeyEvent(dpy, code, 0, 10)
+            x11.XSync(dpy, 0)
+        finally:
+            x11.XCloseDisplay(dpy)
 
     def keydown(self, name):
         self.xdotool("keydown", name)
@@ -733,5 +762,6 @@ MENU = {
     "TOP_VIEW": (2, None),
     "CLOCK_24": (3, 1), "CLOCK_12": (3, 2), "CLOCK_24_ABOUT": (3, 3), "CLOCK_12_ABOUT": (3, 4),
     "SKIN0": (4, 1), "SKIN1": (4, 2), "SKIN2": (4, 3), "SKIN3": (4, 4), "SKIN4": (4, 5),
-    "Quit": (5, None),
+    "HISTORY": (5, None),
+    "Quit": (6, None),
 }

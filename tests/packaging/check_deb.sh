@@ -38,6 +38,9 @@ expect Maintainer "$maintainer"
 expect Depends "*fonts-noto-cjk | fonts-ipafont-gothic*"
 expect Depends "*libqt6widgets6*"
 expect Depends "*libqt6svg6*"
+# The SQLite driver is a plugin the library scan cannot see.
+expect Depends "*libqt6sql6-sqlite*"
+expect Depends "*libqt6charts6*"
 
 expected=$(sort <<EOF2
 usr/$gamesdir/tapwick

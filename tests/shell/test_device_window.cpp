@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/history_recorder.h"
+#include "platform/history_window.h"
 #include "platform/ini_file_store.h"
 #include "platform/local_clock.h"
 #include "platform/std_random.h"
@@ -45,7 +47,7 @@ protected:
     }
 
     // A fresh window over a settings file holding `ini`.
-    tw::DeviceWindow& open(const std::string& ini = "")
+    tw::DeviceWindow& open(const std::string& ini = "", tw::QtRunHistory* history = nullptr)
     {
         const QString file = dir.filePath(QStringLiteral("TAPWICK.ini"));
         QFile out(file);
@@ -55,6 +57,7 @@ protected:
         store = std::make_unique<tw::IniFileStore>(file.toStdString());
         window = std::make_unique<tw::DeviceWindow>(*store, clock, random, pictures());
         QObject::connect(window.get(), &tw::DeviceWindow::deviceEnded, [this] { ++ended; });
+        window->setHistory(history);
         window->start();
         return *window;
     }
@@ -103,6 +106,15 @@ protected:
     // The popup menu, once a right click has made it.
     QMenu* menu() const { return window->findChild<QMenu*>(QStringLiteral("PM")); }
     bool menuOpen() const { return menu() && QApplication::activePopupWidget() == menu(); }
+    // The history window, a top-level window of its own while it exists.
+    static tw::HistoryWindow* historyWindow()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* h = qobject_cast<tw::HistoryWindow*>(w))
+                return h;
+        }
+        return nullptr;
+    }
     // The startup error box while it waits for the user.
     static QMessageBox* errorBox()
     {
@@ -225,8 +237,8 @@ TEST_F(DeviceWindowTest, RightClickOpensTheMenuWithCaptionsAndChecks)
     std::vector<std::string> top;
     for (const QAction* a : menu->actions())
         top.push_back(a->objectName().toStdString());
-    EXPECT_EQ(top, (std::vector<std::string>{"VIEW", "HAIFUN0", "TOP_VIEW", "CLOCK", "SKIN", "HAIFUN1", "RESET",
-                                             "HAIFUN2", "Quit"}));
+    EXPECT_EQ(top, (std::vector<std::string>{"VIEW", "HAIFUN0", "TOP_VIEW", "CLOCK", "SKIN", "HISTORY", "HAIFUN1",
+                                             "RESET", "HAIFUN2", "Quit"}));
 
     struct Item {
         const char* name;
@@ -252,6 +264,7 @@ TEST_F(DeviceWindowTest, RightClickOpensTheMenuWithCaptionsAndChecks)
         {"SKIN2", u"オリジナル 1"_qs, false, true},
         {"SKIN3", u"オリジナル 2"_qs, false, true},
         {"SKIN4", u"オリジナル 3"_qs, false, true},
+        {"HISTORY", u"記録"_qs, false, false}, // this window was given no history
         {"HAIFUN1", {}, false, false},
         {"RESET", u"リセット"_qs, false, false},
         {"HAIFUN2", {}, false, true},
@@ -273,6 +286,31 @@ TEST_F(DeviceWindowTest, RightClickOpensTheMenuWithCaptionsAndChecks)
     click(kFaceSpot, Qt::RightButton);
     EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("SKIN3"))->isChecked());
     EXPECT_FALSE(menu->findChild<QAction*>(QStringLiteral("SKIN0"))->isChecked());
+}
+
+TEST_F(DeviceWindowTest, HistoryItemOpensOneHistoryWindow)
+{
+    open();
+    click(kFaceSpot, Qt::RightButton);
+    EXPECT_FALSE(menu()->findChild<QAction*>(QStringLiteral("HISTORY"))->isEnabled()) << "nowhere to read runs from";
+    menu()->close();
+
+    tw::QtRunHistory history(dir.filePath(QStringLiteral("history.sqlite")));
+    open("", &history);
+    EXPECT_EQ(window->device().form().host.history, &history) << "finished runs go to the history";
+    choose("HISTORY");
+    tw::HistoryWindow* shown = historyWindow();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_TRUE(shown->isWindow());
+    EXPECT_EQ(shown->windowTitle(), QStringLiteral("記録 — Tapwick Advanced 2"));
+    EXPECT_EQ(lcd(), "   0   ") << "the device is untouched";
+    choose("HISTORY");
+    EXPECT_EQ(historyWindow(), shown) << "a second choice brings back the same window";
+    shown->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(historyWindow(), nullptr);
+    window.reset();
 }
 
 TEST_F(DeviceWindowTest, ViewsCutTheWindowAndQuitEndsTheDevice)

@@ -68,7 +68,7 @@ Device& Rig::load()
 
 Device& Rig::load(SettingsStore& other)
 {
-    device = std::make_unique<Device>(Services{&other, &clock, &random, &window});
+    device = std::make_unique<Device>(Services{&other, &clock, &random, &window, &history});
     device->Form_Load(now);
     return *device;
 }

@@ -86,6 +86,18 @@ public:
     int moves = 0;
 };
 
+// Keeps what the device hands over; the wall clock is whatever the test sets.
+class FakeHistory : public RunHistory {
+public:
+    int64_t wallClockMs() override { return wallClock; }
+    void shotRunFinished(const ShotRun& run) override { runs.push_back(run); }
+    void typeRaceFinished(const TypeRace& race) override { races.push_back(race); }
+
+    int64_t wallClock = 1'700'000'000'000;
+    std::vector<ShotRun> runs;
+    std::vector<TypeRace> races;
+};
+
 // A device with fake services, started at a chosen tick.
 class Rig {
 public:
@@ -122,6 +134,7 @@ public:
     FakeClock clock{&now};
     FakeRandom random;
     FakeWindow window;
+    FakeHistory history;
     std::unique_ptr<Device> device;
 };
 

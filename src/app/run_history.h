@@ -1,0 +1,52 @@
+// What the device hands its host when a shooting run or a TYPE race is over,
+// and the host service that takes it. Nothing here changes how the device
+// plays: a host that drops everything is as good as one that keeps it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace tw {
+
+enum class HitButton : uint8_t { A, B };
+// How the hit arrived: a key press or a click on the painted button.
+enum class HitSource : uint8_t { Key, Click };
+
+struct Hit {
+    int32_t ms = 0; // arrival after the run's first hit, which is at 0
+    HitButton button = HitButton::A;
+    HitSource source = HitSource::Key;
+    bool operator==(const Hit&) const = default;
+};
+
+// A shooting run that lasted its full ten seconds.
+struct ShotRun {
+    int64_t startedAt = 0; // wall clock of the first hit, ms since 1970-01-01 UTC
+    int score = 0;
+    int aCount = 0;
+    int bCount = 0;
+    bool newBest = false;
+    std::vector<Hit> hits; // every counted hit, in arrival order
+    bool operator==(const ShotRun&) const = default;
+};
+
+// A finished TYPE race: 99 digits typed.
+struct TypeRace {
+    int64_t startedAt = 0; // wall clock of the first correct digit, ms since 1970-01-01 UTC
+    int64_t elapsedMs = 0; // from the first correct digit to the 99th
+    bool operator==(const TypeRace&) const = default;
+};
+
+class RunHistory {
+public:
+    virtual ~RunHistory() = default;
+    // The wall clock in ms since 1970-01-01 UTC. Read once per run.
+    virtual int64_t wallClockMs() = 0;
+    // Called once when a run or race has ended. Must return quickly and
+    // never fail: storing is the host's business, and a host that cannot
+    // store says so in its own way.
+    virtual void shotRunFinished(const ShotRun& run) = 0;
+    virtual void typeRaceFinished(const TypeRace& race) = 0;
+};
+
+} // namespace tw

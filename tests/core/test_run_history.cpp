@@ -1,0 +1,167 @@
+// What a finished run or race hands the host.
+#include <gtest/gtest.h>
+
+#include "support/fakes.h"
+
+namespace tw {
+// Readable failures: "A key @30".
+void PrintTo(const Hit& h, std::ostream* os)
+{
+    *os << (h.button == HitButton::A ? "A" : "B") << (h.source == HitSource::Key ? " key @" : " click @") << h.ms;
+}
+} // namespace tw
+
+namespace tw::test {
+namespace {
+
+class Record : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        r.store.set("MAX", "SEC010", "03");
+        r.load();
+        r.at(0);
+    }
+    Rig r;
+};
+
+TEST_F(Record, AFinishedRunIsHandedOverOnceWithEveryHit)
+{
+    r.tap(Key::START);
+    r.at(100);
+    r.history.wallClock = 1'700'000'000'123;
+    r.tap(Key::A); // the first hit, at 0
+    r.at(130);
+    r.tap(Key::B);
+    r.at(131);
+    r.tap(Key::B); // the held flag is cleared by the tap's release
+    r.at(2100);
+    r.click(HotArea::A_button);
+    r.at(10100); // the last moment that still counts
+    r.press(Key::A);
+    r.press(Key::A); // held: the key's repeat is no hit
+    EXPECT_TRUE(r.history.runs.empty()) << "nothing is handed over before the end";
+    r.at(10101);
+    ASSERT_EQ(r.history.runs.size(), 1u);
+    const ShotRun& run = r.history.runs[0];
+    EXPECT_EQ(run.startedAt, 1'700'000'000'123);
+    EXPECT_EQ(run.score, 5);
+    EXPECT_EQ(run.aCount, 3);
+    EXPECT_EQ(run.bCount, 2);
+    EXPECT_TRUE(run.newBest);
+    const std::vector<Hit> hits = {
+        {0, HitButton::A, HitSource::Key},     {30, HitButton::B, HitSource::Key},
+        {31, HitButton::B, HitSource::Key},    {2000, HitButton::A, HitSource::Click},
+        {10000, HitButton::A, HitSource::Key},
+    };
+    EXPECT_EQ(run.hits, hits);
+    r.at(30000);
+    EXPECT_EQ(r.history.runs.size(), 1u);
+}
+
+TEST_F(Record, EachRunStartsAfreshAndANewBestIsMarkedOnlyWhenBeaten)
+{
+    // (hits in the run, new best?) against a stored best of 3, then of the
+    // best so far.
+    struct Row {
+        int hits;
+        bool newBest;
+    };
+    const Row rows[] = {{3, false}, {4, true}, {2, false}, {4, false}, {6, true}};
+    int64_t t = 0;
+    for (const Row& row : rows) {
+        r.at(t);
+        r.tap(Key::START);
+        for (int i = 0; i < row.hits; ++i)
+            r.tap(i % 2 ? Key::B : Key::A);
+        t += 20'000;
+        r.at(t);
+    }
+    ASSERT_EQ(r.history.runs.size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        EXPECT_EQ(r.history.runs[i].score, rows[i].hits) << "run " << i;
+        EXPECT_EQ(static_cast<int>(r.history.runs[i].hits.size()), rows[i].hits) << "run " << i;
+        EXPECT_EQ(r.history.runs[i].newBest, rows[i].newBest) << "run " << i;
+    }
+    EXPECT_EQ(r.store.value("MAX", "SEC010"), "06");
+}
+
+TEST_F(Record, ARunThatNeverEndsIsNotHandedOver)
+{
+    // Armed and then left with SELECT: nothing was played.
+    r.tap(Key::START);
+    r.tap(Key::SELECT);
+    r.tap(Key::A);
+    for (int i = 0; i < 4; ++i)
+        r.tap(Key::SELECT);
+    r.at(30'000);
+    EXPECT_TRUE(r.history.runs.empty());
+    // A run under way when the program exits.
+    r.tap(Key::START);
+    r.tap(Key::A);
+    r.at(35'000);
+    r.choose(MenuItem::Quit);
+    r.at(60'000);
+    EXPECT_TRUE(r.history.runs.empty());
+}
+
+TEST_F(Record, ArmingForgetsHitsOfTheLastRun)
+{
+    r.tap(Key::START);
+    r.tap(Key::A);
+    r.tap(Key::B);
+    r.at(20'000);
+    r.tap(Key::START);
+    r.at(20'500);
+    r.tap(Key::B);
+    r.at(40'000);
+    ASSERT_EQ(r.history.runs.size(), 2u);
+    EXPECT_EQ(r.history.runs[1].hits, (std::vector<Hit>{{0, HitButton::B, HitSource::Key}}));
+}
+
+TEST(RecordType, AFinishedRaceIsHandedOverWithItsTime)
+{
+    Rig r;
+    r.store.set("MAX", "SEC010", "A0");
+    r.random.sequence = {0.35};
+    r.load();
+    for (int i = 0; i < 4; ++i)
+        r.tap(Key::SELECT);
+    r.at(0);
+    r.tap(Key::digit(1)); // wrong: the clock has not started
+    r.at(500);
+    r.history.wallClock = 1'700'000'100'000;
+    for (int i = 0; i < 98; ++i) {
+        r.tap(Key::digit(3));
+        r.wait(100);
+    }
+    EXPECT_TRUE(r.history.races.empty());
+    r.at(83'456);
+    r.tap(Key::keypad(3));
+    EXPECT_EQ(r.lcd(), " 1:22 95");
+    ASSERT_EQ(r.history.races.size(), 1u);
+    EXPECT_EQ(r.history.races[0], (TypeRace{1'700'000'100'000, 82'956}));
+    // An abandoned race is not handed over.
+    r.tap(Key::START);
+    r.tap(Key::digit(3));
+    r.tap(Key::SELECT);
+    EXPECT_EQ(r.history.races.size(), 1u);
+}
+
+TEST(RecordWithoutHost, TheDevicePlaysTheSame)
+{
+    Rig r;
+    r.load();
+    r.device = std::make_unique<Device>(Services{&r.store, &r.clock, &r.random, &r.window, nullptr});
+    r.device->Form_Load(r.now);
+    r.at(0);
+    r.tap(Key::START);
+    r.tap(Key::A);
+    r.tap(Key::B);
+    r.at(10'001);
+    EXPECT_EQ(r.lcd(), "   2  0");
+    EXPECT_EQ(r.store.value("MAX", "SEC010"), "02");
+}
+
+} // namespace
+} // namespace tw::test

@@ -1,0 +1,342 @@
+// The history database on real SQLite files in a scratch folder: what goes
+// in comes out, and a file that cannot be used is reported and left alone.
+#include "platform/history_store.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include "test_app.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "platform/history_recorder.h"
+
+namespace tw {
+void PrintTo(const Hit& h, std::ostream* os)
+{
+    *os << (h.button == HitButton::A ? "A" : "B") << (h.source == HitSource::Key ? " key @" : " click @") << h.ms;
+}
+} // namespace tw
+
+namespace {
+
+using tw::HistoryStore;
+using Problem = HistoryStore::Problem;
+
+class HistoryStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        startApp();
+        ASSERT_TRUE(dir.isValid());
+    }
+    QString file(const QString& name = QStringLiteral("TAPWICK/history.sqlite")) const { return dir.filePath(name); }
+    static QByteArray contents(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void write(const QString& path, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    // Runs `sql` on the file through a connection of its own.
+    static void exec(const QString& path, const QString& sql)
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+            db.setDatabaseName(path);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    }
+
+    QTemporaryDir dir;
+};
+
+tw::ShotRun sampleRun(int64_t startedAt, int score)
+{
+    tw::ShotRun run{startedAt, score, 0, 0, score % 2 == 0, {}};
+    for (int i = 0; i < score; ++i) {
+        const auto button = i % 3 == 0 ? tw::HitButton::B : tw::HitButton::A;
+        (button == tw::HitButton::A ? run.aCount : run.bCount) += 1;
+        run.hits.push_back({i * 61 + (i % 5), button, i % 7 == 0 ? tw::HitSource::Click : tw::HitSource::Key});
+    }
+    return run;
+}
+
+std::vector<int> scores(const std::vector<tw::StoredRun>& runs)
+{
+    std::vector<int> out;
+    for (const auto& r : runs)
+        out.push_back(r.run.score);
+    return out;
+}
+
+TEST_F(HistoryStoreTest, RunsAndRacesComeBackNewestFirst)
+{
+    const tw::ShotRun older = sampleRun(1'700'000'000'000, 131);
+    const tw::ShotRun newer = sampleRun(1'700'000'600'000, 140);
+    // The longest interval a run can hold: its first and last hits.
+    const tw::ShotRun sparse{
+        1'700'000'300'000,
+        2,
+        1,
+        1,
+        false,
+        {{0, tw::HitButton::B, tw::HitSource::Click}, {10'000, tw::HitButton::A, tw::HitSource::Key}}};
+    {
+        HistoryStore store(file());
+        ASSERT_TRUE(store.append(older)) << store.message().toStdString();
+        ASSERT_TRUE(store.append(newer));
+        ASSERT_TRUE(store.append(sparse));
+        ASSERT_TRUE(store.append(tw::TypeRace{1'700'000'100'000, 82'956}));
+        ASSERT_TRUE(store.append(tw::TypeRace{1'700'000'200'000, 61'000}));
+    }
+    HistoryStore reader(file());
+    const auto runs = reader.runs();
+    ASSERT_TRUE(runs) << reader.message().toStdString();
+    ASSERT_EQ(runs->size(), 3u);
+    EXPECT_EQ((*runs)[0].run, newer);
+    EXPECT_EQ((*runs)[1].run, sparse);
+    EXPECT_EQ((*runs)[2].run, older);
+    EXPECT_LT((*runs)[2].id, (*runs)[0].id);
+    // Only what came after a run already shown.
+    EXPECT_EQ(scores(*reader.runs((*runs)[1].id)), std::vector<int>{});
+    EXPECT_EQ(scores(*reader.runs((*runs)[2].id)), (std::vector<int>{140, 2}));
+
+    const auto races = reader.races();
+    ASSERT_TRUE(races);
+    ASSERT_EQ(races->size(), 2u);
+    EXPECT_EQ((*races)[0].race, (tw::TypeRace{1'700'000'200'000, 61'000}));
+    EXPECT_EQ((*races)[1].race, (tw::TypeRace{1'700'000'100'000, 82'956}));
+}
+
+TEST_F(HistoryStoreTest, ASchemaVersionAndCompactHits)
+{
+    HistoryStore store(file());
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(store.append(sampleRun(1'700'000'000'000 + i * 60'000, 150)));
+    exec(file(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("look"));
+        db.setDatabaseName(file());
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
+        EXPECT_EQ(q.value(0).toInt(), HistoryStore::kSchemaVersion);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("wal"));
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT length(hits) FROM runs LIMIT 1")) && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 300) << "two bytes a hit";
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("look"));
+    // 100 runs of 150 hits: far below 2 MB for 1000.
+    EXPECT_LT(QFileInfo(file()).size(), 200 * 1024);
+}
+
+TEST_F(HistoryStoreTest, NoDatabaseYetReadsEmptyAndCreatesNothing)
+{
+    HistoryStore store(file());
+    const auto runs = store.runs();
+    ASSERT_TRUE(runs);
+    EXPECT_TRUE(runs->empty());
+    EXPECT_EQ(store.problem(), Problem::Missing);
+    EXPECT_EQ(store.message(), QStringLiteral("No runs recorded yet."));
+    ASSERT_TRUE(store.races());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty()) << "reading made files";
+}
+
+TEST_F(HistoryStoreTest, ADamagedFileIsReportedAndLeftAsItIs)
+{
+    std::mt19937 rng(7);
+    QByteArray noise(8192, 0);
+    for (char& c : noise)
+        c = static_cast<char>(rng());
+    write(file(), noise);
+    // The same with a real database whose pages were overwritten.
+    {
+        HistoryStore good(file(QStringLiteral("other/history.sqlite")));
+        for (int i = 0; i < 50; ++i)
+            ASSERT_TRUE(good.append(sampleRun(1'700'000'000'000 + i, 150)));
+    }
+    QByteArray broken = contents(file(QStringLiteral("other/history.sqlite")));
+    ASSERT_GT(broken.size(), 8192);
+    for (int i = 100; i < broken.size(); ++i)
+        broken[i] = static_cast<char>(rng());
+    write(file(QStringLiteral("other/history.sqlite")), broken);
+
+    for (const QString& path : {file(), file(QStringLiteral("other/history.sqlite"))}) {
+        const QByteArray before = contents(path);
+        HistoryStore store(path);
+        EXPECT_FALSE(store.append(sampleRun(1'700'000'000'000, 100))) << path.toStdString();
+        EXPECT_EQ(store.problem(), Problem::Damaged) << store.message().toStdString();
+        EXPECT_TRUE(store.message().contains(path)) << store.message().toStdString();
+        EXPECT_TRUE(store.message().contains(QStringLiteral("left"))) << store.message().toStdString();
+        EXPECT_FALSE(store.append(tw::TypeRace{1, 2}));
+        HistoryStore reader(path);
+        EXPECT_FALSE(reader.runs());
+        EXPECT_EQ(reader.problem(), Problem::Damaged) << reader.message().toStdString();
+        EXPECT_EQ(contents(path), before) << "the file was changed";
+        // Nothing waits in a log to be copied into the file later.
+        EXPECT_EQ(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+    }
+}
+
+TEST_F(HistoryStoreTest, UnwritableFolderIsReportedNotFatal)
+{
+    // Root ignores permission bits; a second CTest entry runs this unprivileged.
+    if (geteuid() == 0)
+        GTEST_SKIP() << "running as root: permissions are not enforced";
+    const QString locked = dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    ASSERT_EQ(chmod(QFile::encodeName(locked).constData(), 0500), 0);
+    for (const QString& path :
+         {locked + QStringLiteral("/history.sqlite"), locked + QStringLiteral("/TAPWICK/h.sqlite")}) {
+        HistoryStore store(path);
+        EXPECT_FALSE(store.append(sampleRun(1'700'000'000'000, 100)));
+        EXPECT_EQ(store.problem(), Problem::Unusable) << store.message().toStdString();
+        EXPECT_TRUE(store.message().contains(path)) << store.message().toStdString();
+        HistoryStore reader(path);
+        ASSERT_TRUE(reader.runs());
+        EXPECT_EQ(reader.problem(), Problem::Missing);
+    }
+    chmod(QFile::encodeName(locked).constData(), 0700);
+}
+
+TEST_F(HistoryStoreTest, ANewerFormatIsReadButNeverWritten)
+{
+    {
+        HistoryStore store(file());
+        ASSERT_TRUE(store.append(sampleRun(1'700'000'000'000, 120)));
+    }
+    exec(file(), QStringLiteral("PRAGMA user_version = %1").arg(HistoryStore::kSchemaVersion + 1));
+    exec(file(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const QByteArray before = contents(file());
+    HistoryStore store(file());
+    EXPECT_FALSE(store.append(sampleRun(1'700'000'100'000, 130)));
+    EXPECT_EQ(store.problem(), Problem::Newer);
+    EXPECT_TRUE(store.message().contains(QStringLiteral("newer version"))) << store.message().toStdString();
+    EXPECT_EQ(contents(file()), before);
+    HistoryStore reader(file());
+    const auto runs = reader.runs();
+    ASSERT_TRUE(runs) << reader.message().toStdString();
+    EXPECT_EQ(scores(*runs), std::vector<int>{120});
+}
+
+TEST_F(HistoryStoreTest, AnOlderFormatIsMigrated)
+{
+    // Version 0: a database nobody has set up yet.
+    exec(file(QStringLiteral("h.sqlite")), QStringLiteral("PRAGMA user_version = 0"));
+    HistoryStore store(file(QStringLiteral("h.sqlite")));
+    ASSERT_TRUE(store.append(sampleRun(1'700'000'000'000, 120))) << store.message().toStdString();
+    ASSERT_TRUE(store.runs());
+    EXPECT_EQ(scores(*store.runs()), std::vector<int>{120});
+}
+
+TEST_F(HistoryStoreTest, TwoWritersAtOnceKeepEveryRun)
+{
+    constexpr int kEach = 40;
+    {
+        // Both start on a file that does not exist yet.
+        auto writer = [this](int base) {
+            HistoryStore store(file());
+            for (int i = 0; i < kEach; ++i)
+                EXPECT_TRUE(store.append(sampleRun(1'700'000'000'000 + base + i, 100 + i % 50)))
+                    << store.message().toStdString();
+        };
+        std::unique_ptr<QThread> a(QThread::create(writer, 0));
+        std::unique_ptr<QThread> b(QThread::create(writer, 1'000'000));
+        a->start();
+        b->start();
+        a->wait();
+        b->wait();
+    }
+    HistoryStore reader(file());
+    const auto runs = reader.runs();
+    ASSERT_TRUE(runs) << reader.message().toStdString();
+    EXPECT_EQ(runs->size(), 2u * kEach);
+}
+
+TEST_F(HistoryStoreTest, AFileHeldByAnotherProgramIsReportedAfterTheBusyTimeout)
+{
+    HistoryStore store(file());
+    ASSERT_TRUE(store.append(sampleRun(1'700'000'000'000, 100)));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        db.setDatabaseName(file());
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        EXPECT_FALSE(store.append(sampleRun(1'700'000'100'000, 110)));
+        EXPECT_EQ(store.problem(), Problem::Busy) << store.message().toStdString();
+        ASSERT_TRUE(q.exec(QStringLiteral("COMMIT")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    EXPECT_TRUE(store.append(sampleRun(1'700'000'200'000, 120))) << "writes go on once the file is free";
+    HistoryStore reader(file());
+    EXPECT_EQ(scores(*reader.runs()), (std::vector<int>{120, 100}));
+}
+
+TEST_F(HistoryStoreTest, HitsSurviveTheirPacking)
+{
+    struct Row {
+        const char* what;
+        std::vector<tw::Hit> hits;
+    };
+    using B = tw::HitButton;
+    using S = tw::HitSource;
+    const Row rows[] = {
+        {"none", {}},
+        {"one", {{0, B::A, S::Key}}},
+        {"every kind", {{0, B::B, S::Click}, {0, B::A, S::Click}, {7, B::B, S::Key}, {10'000, B::A, S::Key}}},
+    };
+    for (const Row& row : rows) {
+        const QByteArray blob = HistoryStore::encodeHits(row.hits);
+        EXPECT_EQ(blob.size(), static_cast<qsizetype>(2 * row.hits.size())) << row.what;
+        EXPECT_EQ(HistoryStore::decodeHits(blob), row.hits) << row.what;
+    }
+    EXPECT_FALSE(HistoryStore::decodeHits(QByteArray(3, '\0'))) << "an odd byte out is damage";
+}
+
+TEST_F(HistoryStoreTest, TheRecorderWritesOffTheDevicesThreadAndReportsTrouble)
+{
+    tw::QtRunHistory history(file());
+    int recorded = 0;
+    QStringList problems;
+    QObject::connect(&history, &tw::QtRunHistory::recorded, [&] { ++recorded; });
+    QObject::connect(&history, &tw::QtRunHistory::problemChanged, [&](const QString& p) { problems << p; });
+    history.shotRunFinished(sampleRun(history.wallClockMs(), 100));
+    history.typeRaceFinished({history.wallClockMs(), 70'000});
+    history.flush();
+    EXPECT_EQ(recorded, 2);
+    EXPECT_TRUE(problems.isEmpty());
+
+    // A damaged file: the run is reported lost, the file kept.
+    tw::QtRunHistory broken(file(QStringLiteral("bad.sqlite")));
+    write(file(QStringLiteral("bad.sqlite")), QByteArray(4096, 'x'));
+    QObject::connect(&broken, &tw::QtRunHistory::problemChanged, [&](const QString& p) { problems << p; });
+    broken.shotRunFinished(sampleRun(broken.wallClockMs(), 100));
+    broken.flush();
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("damaged"))) << problems[0].toStdString();
+    EXPECT_EQ(broken.problem(), problems[0]);
+    EXPECT_EQ(contents(file(QStringLiteral("bad.sqlite"))), QByteArray(4096, 'x'));
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+// The history figures of tapwick-bench, in a file of their own because they
+// need Qt, whose headers do not mix with Xlib's macros.
+#include "bench_history.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "platform/history_recorder.h"
+#include "platform/history_store.h"
+#include "platform/history_window.h"
+
+namespace {
+
+void report(const char* what, const QString& value, const char* target, bool ok)
+{
+    std::printf("%s: %s (target %s) %s\n", what, qPrintable(value), target, ok ? "OK" : "MISSED");
+    std::fflush(stdout);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+namespace tw::bench {
+
+ShotRun humanRun(std::mt19937& rng, int64_t startedAt, double hitsPerSecond)
+{
+    // Two fingers in turn, each tap a little early or late, tiring towards
+    // the end of the ten seconds.
+    std::normal_distribution<double> jitter(0, 0.12);
+    ShotRun run;
+    run.startedAt = startedAt;
+    double t = 0;
+    int i = 0;
+    while (t <= 10'000) {
+        const auto button = i % 2 ? HitButton::B : HitButton::A;
+        run.hits.push_back({static_cast<int32_t>(t), button, HitSource::Key});
+        (button == HitButton::A ? run.aCount : run.bCount) += 1;
+        const double rate = hitsPerSecond * (1.0 - 0.15 * t / 10'000);
+        t += std::max(20.0, 1000.0 / rate * (1 + jitter(rng)));
+        ++i;
+    }
+    run.score = static_cast<int>(run.hits.size());
+    return run;
+}
+
+void makeHistory(const QString& path, int runs, int64_t lastStart)
+{
+    std::mt19937 rng(42);
+    std::normal_distribution<double> form(0, 0.6);
+    HistoryStore store(path);
+    int best = 0;
+    for (int i = 0; i < runs; ++i) {
+        // A player getting better over the months, with good and bad days.
+        const double skill = 10.5 + 5.0 * i / std::max(1, runs - 1) + form(rng);
+        const int64_t at = lastStart - static_cast<int64_t>(runs - 1 - i) * 37 * 60'000;
+        ShotRun run = humanRun(rng, at, skill);
+        run.newBest = run.score > best;
+        best = std::max(best, run.score);
+        if (!store.append(run)) {
+            std::fprintf(stderr, "tapwick-bench: %s\n", qPrintable(store.message()));
+            return;
+        }
+    }
+}
+
+void benchHistory(int argc, char** argv, const std::string& display)
+{
+    qputenv("DISPLAY", QByteArray::fromStdString(display));
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    std::mt19937 rng(7);
+
+    // End of a run to its committed row, through the recorder the program
+    // uses: the device's thread only hands the run over.
+    {
+        QtRunHistory history(dir.filePath(QStringLiteral("commit.sqlite")));
+        std::vector<double> committed, handover;
+        QElapsedTimer clock;
+        QObject::connect(&history, &QtRunHistory::recorded,
+                         [&] { committed.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6); });
+        for (int i = 0; i < 31; ++i) {
+            const ShotRun run = humanRun(rng, history.wallClockMs(), 14);
+            clock.start();
+            history.shotRunFinished(run);
+            handover.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            while (committed.size() < static_cast<size_t>(i + 1) && clock.elapsed() < 5000)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        }
+        const double m = median(committed);
+        report("run end to committed row, median of 31", QStringLiteral("%1 ms").arg(m, 0, 'f', 1), "<= 20 ms",
+               m <= 20);
+        const double worst = *std::max_element(handover.begin(), handover.end());
+        report("device thread held by the hand-over, worst of 31", QStringLiteral("%1 ms").arg(worst, 0, 'f', 3),
+               "< 1 ms, so no timer is late", worst < 1);
+    }
+
+    // Ten thousand runs: the file, and the window over them.
+    const QString big = dir.filePath(QStringLiteral("big.sqlite"));
+    // Closing the last connection folds the write-ahead log into the file.
+    makeHistory(big, 10'000, 1'700'000'000'000);
+    const double perThousand = static_cast<double>(QFileInfo(big).size()) / 10 / 1024 / 1024;
+    report("database per 1000 runs", QStringLiteral("%1 MB").arg(perThousand, 0, 'f', 2), "<= 2 MB", perThousand <= 2);
+
+    std::vector<double> opened;
+    for (int i = 0; i < 5; ++i) {
+        QtRunHistory history(big);
+        QElapsedTimer clock;
+        clock.start();
+        HistoryWindow window(history);
+        window.show();
+        while (!(window.windowHandle() && window.windowHandle()->isExposed()) && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        window.repaint(); // everything drawn, charts included
+        opened.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        if (window.runs().size() != 10'000)
+            std::fprintf(stderr, "tapwick-bench: the window shows %zu runs\n", window.runs().size());
+    }
+    const double m = median(opened);
+    report("history window with 10 000 runs, open and painted, median of 5", QStringLiteral("%1 ms").arg(m, 0, 'f', 0),
+           "<= 300 ms", m <= 300);
+}
+
+} // namespace tw::bench
