@@ -64,7 +64,7 @@ DeviceWindow::~DeviceWindow() = default;
 
 void DeviceWindow::start()
 {
-    m_device.Form_Load(monotonicNow());
+    m_device.Form_Load(tickNow());
     m_loading = false;
     if (const auto& error = m_device.startupError()) {
         m_errorBox = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Tapwick Advanced\u30002"),
@@ -84,11 +84,10 @@ void DeviceWindow::start()
 
 int64_t DeviceWindow::arrival(const QInputEvent* event) const
 {
-    const int64_t now = monotonicNow();
     // Only X11 stamps events with the monotonic clock.
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        return eventArrival(now, event->timestamp());
-    return now;
+        return arrivalTick(systemClocks(), event->timestamp());
+    return tickNow();
 }
 
 void DeviceWindow::settle()
@@ -108,13 +107,13 @@ void DeviceWindow::settle()
         m_wake.stop();
         return;
     }
-    const int64_t wait = std::clamp<int64_t>(*deadline - monotonicNow(), 0, INT_MAX);
+    const int64_t wait = std::clamp<int64_t>(*deadline - tickNow(), 0, INT_MAX);
     m_wake.start(static_cast<int>(wait));
 }
 
 void DeviceWindow::wake()
 {
-    m_device.advance(monotonicNow());
+    m_device.advance(tickNow());
     settle();
 }
 
@@ -306,7 +305,7 @@ void DeviceWindow::buildMenu()
             action = into->addAction(caption);
             const MenuItem item = e.item;
             connect(action, &QAction::triggered, this, [this, item] {
-                m_device.menu(item, monotonicNow());
+                m_device.menu(item, tickNow());
                 settle();
             });
         }
