@@ -15,6 +15,9 @@
 
 #include "display/window_rules.h"
 #include "platform/input_mapping.h"
+#ifdef TAPWICK_HAVE_X11
+#include "platform/key_map.h"
+#endif
 #include "platform/window_shape.h"
 
 namespace tw {
@@ -191,9 +194,39 @@ void DeviceWindow::onScreenChanged()
 
 // --- keys -------------------------------------------------------------------
 
+std::optional<int16_t> DeviceWindow::keyCode(const QKeyEvent* event)
+{
+#ifdef TAPWICK_HAVE_X11
+    if (!m_keyMapTried) {
+        m_keyMapTried = true;
+        m_keyMap = X11KeyMap::forThisDisplay();
+    }
+    if (m_keyMap && event->nativeScanCode()) {
+        if (const KeyMap* map = m_keyMap->current())
+            return map->deviceKey(event->nativeScanCode(), event->nativeModifiers());
+    }
+#endif
+    return deviceKeyCode(event->key(), event->modifiers() & Qt::KeypadModifier);
+}
+
+namespace {
+
+// The physical key of an event: its key code where the platform gives one.
+uint64_t physicalKey(const QKeyEvent* event)
+{
+    return event->nativeScanCode() ? event->nativeScanCode() : uint64_t{1} << 32 | static_cast<uint32_t>(event->key());
+}
+
+} // namespace
+
 void DeviceWindow::keyPressEvent(QKeyEvent* event)
 {
-    const auto code = deviceKeyCode(event->key(), event->modifiers() & Qt::KeypadModifier);
+    // A key keeps the code it was pressed as until it is let go, whatever
+    // modifier or layout changes meanwhile: its auto-repeated presses too.
+    const uint64_t physical = physicalKey(event);
+    const auto held = m_heldKeys.find(physical);
+    const std::optional<int16_t> code = held != m_heldKeys.end() ? held->second : keyCode(event);
+    m_heldKeys[physical] = code;
     if (!code) {
         QWidget::keyPressEvent(event);
         return;
@@ -205,15 +238,17 @@ void DeviceWindow::keyPressEvent(QKeyEvent* event)
 
 void DeviceWindow::keyReleaseEvent(QKeyEvent* event)
 {
-    const auto code = deviceKeyCode(event->key(), event->modifiers() & Qt::KeypadModifier);
+    // Auto-repeat may send a release before every repeated press; the key is
+    // still held.
+    if (event->isAutoRepeat())
+        return;
+    const auto held = m_heldKeys.extract(physicalKey(event));
+    // A key pressed before the window had the focus is read as it is now.
+    const std::optional<int16_t> code = held ? held.mapped() : keyCode(event);
     if (!code) {
         QWidget::keyReleaseEvent(event);
         return;
     }
-    // Auto-repeat sends a release before every repeated press; the key is
-    // still held.
-    if (event->isAutoRepeat())
-        return;
     m_device.keyUp(*code, arrival(event));
     settle();
 }

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "app/device.h"
@@ -18,10 +19,13 @@
 
 class QAction;
 class QInputEvent;
+class QKeyEvent;
 class QMenu;
 class QMessageBox;
 
 namespace tw {
+
+class X11KeyMap;
 
 class DeviceWindow : public QWidget, public WindowHost {
     Q_OBJECT
@@ -68,6 +72,9 @@ private slots:
 
 private:
     int64_t arrival(const QInputEvent* event) const;
+    // The device key of a key event, by the keyboard layout where it can be
+    // read.
+    std::optional<int16_t> keyCode(const QKeyEvent* event);
     // After every call into the device: repaint what changed, set the wake-up,
     // and wind down when it has ended.
     void settle();
@@ -90,6 +97,13 @@ private:
 
     bool m_loading = true; // Form_Load has not finished yet
     bool m_endReported = false;
+
+    // The code each held key was pressed as, by physical key.
+    std::map<uint64_t, std::optional<int16_t>> m_heldKeys;
+#ifdef TAPWICK_HAVE_X11
+    std::unique_ptr<X11KeyMap> m_keyMap;
+    bool m_keyMapTried = false;
+#endif
 
     std::optional<HotArea> m_pressedArea;
     // A press on the face starts a drag that lasts until the left button is

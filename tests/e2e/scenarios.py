@@ -434,11 +434,89 @@ def type_game_keypad(s):
         s.wait_lcd(lambda t, w=window, c=counter: t[:3] == w[1:] and t.endswith(c))
 
 
+# The key of each digit on the row above the letters.
+DIGIT_ROW = {str(d): "AE%02d" % (d or 10) for d in range(10)}
+
+
+def type_with_digit_row(s, count, typed, held_keys):
+    """Types the next `count` digits of a TYPE race on the digit row, the
+    i-th with the modifiers held_keys[i % len(held_keys)] held; returns how
+    many have been typed in all."""
+    kb = s.keyboard()
+    for i in range(count):
+        window = s.lcd().text[:4]
+        kb.tap(DIGIT_ROW[window[0]], held=held_keys[i % len(held_keys)])
+        typed += 1
+        counter = "%2d" % typed
+        s.wait_lcd(lambda t, w=window, c=counter: t[:3] == w[1:] and t.endswith(c))
+    return typed
+
+
+def keyboard_layouts(s):
+    """The device's keys on French and German keyboards: the digits by their
+    place on the row above the letters, shifted or not, and A, S, B, V and Z
+    by the letters the layout prints on the keys; the layout is switched
+    while the program runs."""
+    for tool in ("setxkbmap", "xkbcomp"):
+        check(shutil.which(tool), "%s is needed (x11-xkb-utils)" % tool)
+    s.write_ini({"SETUP": {"MODE": "4", "POSI_X": "100", "POSI_Y": "100"}, "MAX": {"SEC010": "A0"}})
+    s.x("setxkbmap", "fr", check_rc=True)
+    s.start()
+    kb = s.keyboard()
+    first = s.wait_lcd(lambda t: re.fullmatch(r"\d{4}  0", t) is not None)
+    check(first.marker == 4, "TYPE is entered: %r" % first)
+    # French: the row writes & é " ' ( - è _ ç à, and the digits with Shift.
+    typed = type_with_digit_row(s, 6, 0, [(), ("LFSH",), ("LCTL",)])
+
+    # A is where a US keyboard has Q; the US A key is Q here.
+    kb.tap("AC01")
+    s.hold_lcd(s.lcd().text, seconds=0.3)
+    s.wait_lcd(4, field="marker")  # it blinks in TYPE
+    kb.tap("AD01", held=("LFSH",))
+    s.wait_lcd(" 160   ")
+    check(s.lcd().marker == 0, "SELECT went to STNG")
+    kb.tap("AC02")  # S: START
+    s.wait_lcd(" 160 10")
+    kb.tap("AB05")  # B: the A button
+    s.wait_lcd(lambda t: t.startswith("   1 "))
+    for key, held in [("AB04", ()), ("AB05", ("LFSH",)), ("AB04", ("LCTL",)), ("AB05", ())]:
+        kb.tap(key, held=held)
+    s.wait_lcd(lambda t: t.startswith("   5 "))
+    # Shift pressed while B is held and let go after it: the release still
+    # lets go of the button, so the next press counts.
+    kb.press("AB05")
+    kb.press("LFSH")
+    kb.release("AB05")
+    kb.release("LFSH")
+    kb.tap("AB05")
+    s.wait_lcd(lambda t: t.startswith("   7 "))
+    s.wait_lcd("   7  0", timeout=14)
+
+    # German, switched while the program runs: Z and Y change places.
+    s.x("setxkbmap", "de", check_rc=True)
+    time.sleep(0.3)
+    kb.tap("AB01")  # Y
+    time.sleep(0.4)
+    check(window_box(s) == (100, 100), "the Y key of a German keyboard moved the window to %r" % (window_box(s),))
+    kb.tap("AD06")  # Z: centre the window
+    poll(lambda: window_box(s) == CENTRE, timeout=3, what="Z to centre the window (it is at %r)" % (window_box(s),))
+    for n in (1, 2, 3, 4):
+        kb.tap("AC01")
+        s.wait_lcd(n, field="marker")
+    # Shift+1 is '!' here, Caps Lock changes nothing either.
+    typed = 0
+    s.wait_lcd(lambda t: re.fullmatch(r"\d{4}  0", t) is not None)
+    typed = type_with_digit_row(s, 4, typed, [("LFSH",)])
+    kb.tap("CAPS")
+    typed = type_with_digit_row(s, 3, typed, [(), ("LFSH",)])
+    kb.tap("CAPS")
+
+
 
 SCENARIOS = {f.__name__: f for f in [
     first_start_then_exit, shooting_run, held_key_counts_once, best_survives_kill, startup_error,
     menu_commands, compact_view_clamp, shape_and_hole, drag_moves_window, hot_areas, ten_clicks,
-    clock_shows_time, unwritable_config, type_game_keypad,
+    clock_shows_time, unwritable_config, type_game_keypad, keyboard_layouts,
 ]}
 
 

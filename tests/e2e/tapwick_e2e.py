@@ -7,6 +7,8 @@ the very pictures the program paints (rendered by tools/tapwick-glyphs), and
 the settings file on disk.
 """
 
+import ctypes
+import ctypes.util
 import os
 import re
 import shutil
@@ -334,6 +336,57 @@ def write_ini(path, sections):
             f.write("\n")
 
 
+class PhysicalKeyboard:
+    """Presses keys by their place on the keyboard, as XKB names them (AE01
+    the first key of the digit row, AC01 the first letter key of the middle
+    row, LFSH the left Shift), through XTest. Unlike xdotool, which looks for
+    a key that types a symbol, this is what a real keyboard does: the layout
+    set on the server decides what each key means."""
+
+    def __init__(self, env):
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+        self._xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self._xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self._x11 = x11
+        self._dpy = x11.XOpenDisplay(env["DISPLAY"].encode())
+        check(self._dpy, "cannot open the display for XTest")
+        # The key codes of the server's keyboard, by key name.
+        keymap = subprocess.run(["xkbcomp", "-xkb", env["DISPLAY"], "-"], env=env, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, text=True, check=True).stdout
+        self.codes = {m.group(1): int(m.group(2)) for m in re.finditer(r"<(\w+)>\s*=\s*(\d+);", keymap)}
+
+    def close(self):
+        if self._dpy:
+            self._x11.XCloseDisplay(self._dpy)
+            self._dpy = None
+
+    def _send(self, name, down):
+        check(name in self.codes, "the keyboard has no key %s" % name)
+        self._xtst.XTestFakeKeyEvent(self._dpy, self.codes[name], 1 if down else 0, 0)
+        self._x11.XSync(self._dpy, 0)
+
+    def press(self, name):
+        self._send(name, True)
+
+    def release(self, name):
+        self._send(name, False)
+
+    def tap(self, name, held=(), pause=0.03):
+        """Presses and lets go of key `name` while the keys `held` (modifiers)
+        are down."""
+        for m in held:
+            self.press(m)
+        self.press(name)
+        self.release(name)
+        for m in reversed(held):
+            self.release(m)
+        time.sleep(pause)
+
+
 class Session:
     """A private Xvfb with openbox, a scratch home and the built program."""
 
@@ -402,6 +455,8 @@ class Session:
         self.x("xset", "r", "on")
 
     def close(self):
+        if getattr(self, "_keyboard", None):
+            self._keyboard.close()
         if self.app and self.app.poll() is None:
             self.app.kill()
             self.app.wait()
@@ -432,6 +487,12 @@ class Session:
 
     def key(self, *names, delay=20):
         self.xdotool("key", "--delay", delay, *names)
+
+    def keyboard(self):
+        """The physical keyboard (see PhysicalKeyboard), opened once."""
+        if not getattr(self, "_keyboard", None):
+            self._keyboard = PhysicalKeyboard(self.env)
+        return self._keyboard
 
     def keydown(self, name):
         self.xdotool("keydown", name)
