@@ -179,6 +179,7 @@ void DeviceWindow::paintEvent(QPaintEvent*)
 void DeviceWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    applyShape();
     // The native window is created by now (and again after a change of the
     // stacking flag): follow it to screens of another scale.
     if (QWindow* w = windowHandle()) {
@@ -190,6 +191,8 @@ void DeviceWindow::onScreenChanged()
 {
     // paintEvent re-renders the pictures when the scale differs.
     update();
+    if (!qFuzzyCompare(devicePixelRatioF(), m_shapeScale))
+        applyShape();
 }
 
 // --- keys -------------------------------------------------------------------
@@ -408,7 +411,23 @@ void DeviceWindow::setShape(View view)
 {
     m_view = view;
     m_shape = shapeRegion(view);
+    applyShape();
+}
+
+void DeviceWindow::applyShape()
+{
+    const qreal scale = devicePixelRatioF();
+    // On X11 the server gets the outline in device pixels: a Qt mask is cut
+    // in widget pixels, in steps of two device pixels at scale 2. A native
+    // window made later (a new screen, a change of stacking) is cut when it
+    // is shown.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        if (internalWinId() && cutX11Window(internalWinId(), m_view, scale))
+            m_shapeScale = scale;
+        return;
+    }
     setMask(m_shape);
+    m_shapeScale = scale;
 }
 
 void DeviceWindow::setTopMost(bool topMost)

@@ -85,6 +85,8 @@ private:
     void buildMenu();
     void refreshMenu();
     void ensurePictureScale();
+    // Cuts the window to the outline of m_view at the current scale.
+    void applyShape();
     std::optional<HotArea> hotAreaAt(QPointF pos) const;
 
     Device m_device;
@@ -94,6 +96,7 @@ private:
     uint64_t m_paintedRevision = 0;
     QRegion m_shape;
     View m_view = View::Normal;
+    qreal m_shapeScale = 0; // the scale the window was last cut at
 
     bool m_loading = true; // Form_Load has not finished yet
     bool m_endReported = false;

@@ -7,6 +7,7 @@ Each scenario runs in its own Xvfb with openbox and a fresh settings folder.
 Exits 77 (skipped) when Xvfb is not installed.
 """
 
+import math
 import os
 import re
 import shutil
@@ -513,10 +514,46 @@ def keyboard_layouts(s):
 
 
 
+def outline_at_scale_two(s):
+    """At twice the scale the X server holds the outline in device pixels:
+    every row of the rounded corners and of the hole follows its circle to
+    within a pixel, where a mask cut at the single scale steps by two."""
+    s.env["QT_SCALE_FACTOR"] = "2"
+    s.start(wait=False)
+    size = (2 * e2e.FACE_W, 2 * e2e.FACE_H)
+    wid = poll(lambda: s.viewable_window(size=size), timeout=10, what="the window at scale 2")
+    check(s.shape_extents(wid) == tuple(2 * v for v in NORMAL_SHAPE),
+          "outline extents at scale 2: %r" % (s.shape_extents(wid),))
+    # The body (8, 8) to (854, 520) with corners of radius 54, the hole a
+    # circle of radius 44 around (148, 158), all in device pixels.
+    left, top, right, bottom, r = 8, 8, 854, 520, 54
+    hx, hy, hr = 148, 158, 44
+    rows = s.shape_rows(wid)
+
+    def pixels(a, b):
+        """The pixels whose centres lie between a and b."""
+        return (math.ceil(a - 0.5), math.floor(b - 0.5) + 1)
+
+    for y in range(top, bottom):
+        yc = y + 0.5
+        dy = max(top + r - yc, yc - (bottom - r), 0)
+        inset = r - math.sqrt(max(r * r - dy * dy, 0))
+        want = [pixels(left + inset, right - inset)]
+        if abs(yc - hy) < hr:
+            half = math.sqrt(hr * hr - (yc - hy) ** 2)
+            want = [pixels(left + inset, hx - half), pixels(hx + half, right - inset)]
+        got = rows.get(y, [])
+        if len(want) == 2 and len(got) == 1 and want[1][0] - want[0][1] <= 2:
+            want = [(want[0][0], want[1][1])]  # the hole's thinnest rows may round away
+        check(len(got) == len(want) and all(abs(g - w) <= 1 for gs, ws in zip(got, want) for g, w in zip(gs, ws)),
+              "row %d of the outline is %r, the circles want %r" % (y, got, want))
+    check(min(rows) == top and max(rows) == bottom - 1, "rows %d to %d" % (min(rows), max(rows)))
+
+
 SCENARIOS = {f.__name__: f for f in [
     first_start_then_exit, shooting_run, held_key_counts_once, best_survives_kill, startup_error,
     menu_commands, compact_view_clamp, shape_and_hole, drag_moves_window, hot_areas, ten_clicks,
-    clock_shows_time, unwritable_config, type_game_keypad, keyboard_layouts,
+    clock_shows_time, unwritable_config, type_game_keypad, keyboard_layouts, outline_at_scale_two,
 ]}
 
 

@@ -543,6 +543,48 @@ class Session:
         m = re.search(r"Window shape extents:\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)", out)
         return tuple(int(v) for v in m.groups()) if m else None
 
+    def shape_rows(self, wid):
+        """The window's outline as the X server holds it: for each row of the
+        window, the list of (left, right) spans inside it, right exclusive."""
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+        xext = ctypes.CDLL(ctypes.util.find_library("Xext"))
+
+        class XRectangle(ctypes.Structure):
+            _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short),
+                        ("width", ctypes.c_ushort), ("height", ctypes.c_ushort)]
+
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x11.XFree.argtypes = [ctypes.c_void_p]
+        xext.XShapeGetRectangles.restype = ctypes.POINTER(XRectangle)
+        xext.XShapeGetRectangles.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                             ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+        dpy = x11.XOpenDisplay(self.display.encode())
+        check(dpy, "cannot open the display")
+        try:
+            count, ordering = ctypes.c_int(0), ctypes.c_int(0)
+            rects = xext.XShapeGetRectangles(dpy, wid, 0, ctypes.byref(count), ctypes.byref(ordering))  # bounding
+            rows = {}
+            for i in range(count.value):
+                r = rects[i]
+                for y in range(r.y, r.y + r.height):
+                    rows.setdefault(y, []).append((r.x, r.x + r.width))
+            if rects:
+                x11.XFree(rects)
+        finally:
+            x11.XCloseDisplay(dpy)
+        for spans in rows.values():
+            spans.sort()
+            merged = [spans[0]]
+            for a, b in spans[1:]:
+                if a <= merged[-1][1]:
+                    merged[-1] = (merged[-1][0], max(merged[-1][1], b))
+                else:
+                    merged.append((a, b))
+            spans[:] = merged
+        return rows
+
     def screenshot(self, x=0, y=0, w=SCREEN_W, h=SCREEN_H):
         """The screen (or a part of it) as the X server holds it."""
         raw = subprocess.run(["xwd", "-root", "-silent"], env=self.env, stdout=subprocess.PIPE, check=True).stdout
