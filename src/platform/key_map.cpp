@@ -49,7 +49,7 @@ bool isLatinLetter(uint32_t symbol)
 }
 
 // A letter of a script other than Latin (Greek, Cyrillic, Hebrew, Arabic and
-// on): a key whose layout writes one has no Latin letter of its own.
+// so on): a key whose layout writes one has no Latin letter of its own.
 bool isOtherScript(uint32_t symbol)
 {
     return xkb_keysym_to_utf32(symbol) >= 0x370;
@@ -97,9 +97,20 @@ xkb_context* newContext()
 
 } // namespace
 
-KeyMap::KeyMap(xkb_context* context, xkb_keymap* keymap)
-    : m_context(context), m_keymap(keymap), m_state(xkb_state_new(keymap))
+KeyMap::KeyMap(xkb_context* context, xkb_keymap* keymap, xkb_state* state)
+    : m_context(context), m_keymap(keymap), m_state(state)
 {
+}
+
+std::unique_ptr<KeyMap> KeyMap::adopt(xkb_context* context, xkb_keymap* keymap)
+{
+    xkb_state* state = keymap ? xkb_state_new(keymap) : nullptr;
+    if (!state) {
+        xkb_keymap_unref(keymap);
+        xkb_context_unref(context);
+        return nullptr;
+    }
+    return std::unique_ptr<KeyMap>(new KeyMap(context, keymap, state));
 }
 
 KeyMap::~KeyMap()
@@ -115,12 +126,7 @@ std::unique_ptr<KeyMap> KeyMap::fromNames(const std::string& layouts, const std:
     if (!context)
         return nullptr;
     const xkb_rule_names names{"evdev", "pc105", layouts.c_str(), variants.c_str(), ""};
-    xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
-    if (!keymap) {
-        xkb_context_unref(context);
-        return nullptr;
-    }
-    return std::unique_ptr<KeyMap>(new KeyMap(context, keymap));
+    return adopt(context, xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS));
 }
 
 std::unique_ptr<KeyMap> KeyMap::fromX11(xcb_connection_t* connection)
@@ -131,12 +137,7 @@ std::unique_ptr<KeyMap> KeyMap::fromX11(xcb_connection_t* connection)
     xkb_context* context = newContext();
     if (!context)
         return nullptr;
-    xkb_keymap* keymap = xkb_x11_keymap_new_from_device(context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
-    if (!keymap) {
-        xkb_context_unref(context);
-        return nullptr;
-    }
-    return std::unique_ptr<KeyMap>(new KeyMap(context, keymap));
+    return adopt(context, xkb_x11_keymap_new_from_device(context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS));
 }
 
 uint32_t KeyMap::keycode(const char* name) const

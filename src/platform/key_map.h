@@ -45,7 +45,9 @@ public:
     uint32_t keycode(const char* name) const;
 
 private:
-    KeyMap(xkb_context* context, xkb_keymap* keymap);
+    KeyMap(xkb_context* context, xkb_keymap* keymap, xkb_state* state);
+    // Takes over both references; null (and both released) when `keymap` is.
+    static std::unique_ptr<KeyMap> adopt(xkb_context* context, xkb_keymap* keymap);
     std::optional<int16_t> letterKey(uint32_t keycode, uint32_t symbol) const;
 
     xkb_context* m_context;
