@@ -17,6 +17,9 @@
 #include "platform/history_recorder.h"
 #include "platform/history_window.h"
 #include "platform/input_mapping.h"
+#ifdef TAPWICK_HAVE_X11
+#include "platform/key_map.h"
+#endif
 #include "platform/window_shape.h"
 #include "platform/x11_desktop.h"
 
@@ -91,7 +94,7 @@ void DeviceWindow::openHistory()
 
 void DeviceWindow::start()
 {
-    m_device.Form_Load(monotonicNow());
+    m_device.Form_Load(tickNow());
     m_loading = false;
     if (const auto& error = m_device.startupError()) {
         m_errorBox = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Tapwick Advanced\u30002"),
@@ -117,11 +120,10 @@ void DeviceWindow::start()
 
 int64_t DeviceWindow::arrival(const QInputEvent* event) const
 {
-    const int64_t now = monotonicNow();
     // Only X11 stamps events with the monotonic clock.
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        return eventArrival(now, event->timestamp());
-    return now;
+        return arrivalTick(systemClocks(), event->timestamp());
+    return tickNow();
 }
 
 void DeviceWindow::settle()
@@ -141,13 +143,13 @@ void DeviceWindow::settle()
         m_wake.stop();
         return;
     }
-    const int64_t wait = std::clamp<int64_t>(*deadline - monotonicNow(), 0, INT_MAX);
+    const int64_t wait = std::clamp<int64_t>(*deadline - tickNow(), 0, INT_MAX);
     m_wake.start(static_cast<int>(wait));
 }
 
 void DeviceWindow::wake()
 {
-    m_device.advance(monotonicNow());
+    m_device.advance(tickNow());
     settle();
 }
 
@@ -210,6 +212,7 @@ void DeviceWindow::paintEvent(QPaintEvent*)
 void DeviceWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    applyShape();
     // The native window is created by now (and again after a change of the
     // stacking flag): follow it to screens of another scale.
     if (QWindow* w = windowHandle()) {
@@ -231,13 +234,45 @@ void DeviceWindow::onScreenChanged()
 {
     // paintEvent re-renders the pictures when the scale differs.
     update();
+    if (!qFuzzyCompare(devicePixelRatioF(), m_shapeScale))
+        applyShape();
 }
 
 // --- keys -------------------------------------------------------------------
 
+std::optional<int16_t> DeviceWindow::keyCode(const QKeyEvent* event)
+{
+#ifdef TAPWICK_HAVE_X11
+    if (!m_keyMapTried) {
+        m_keyMapTried = true;
+        m_keyMap = X11KeyMap::forThisDisplay();
+    }
+    if (m_keyMap && event->nativeScanCode()) {
+        if (const KeyMap* map = m_keyMap->current())
+            return map->deviceKey(event->nativeScanCode(), event->nativeModifiers());
+    }
+#endif
+    return deviceKeyCode(event->key(), event->modifiers() & Qt::KeypadModifier);
+}
+
+namespace {
+
+// The physical key of an event: its key code where the platform gives one.
+uint64_t physicalKey(const QKeyEvent* event)
+{
+    return event->nativeScanCode() ? event->nativeScanCode() : uint64_t{1} << 32 | static_cast<uint32_t>(event->key());
+}
+
+} // namespace
+
 void DeviceWindow::keyPressEvent(QKeyEvent* event)
 {
-    const auto code = deviceKeyCode(event->key(), event->modifiers() & Qt::KeypadModifier);
+    // A key keeps the code it was pressed as until it is let go, whatever
+    // modifier or layout changes meanwhile: its auto-repeated presses too.
+    const uint64_t physical = physicalKey(event);
+    const auto held = m_heldKeys.find(physical);
+    const std::optional<int16_t> code = held != m_heldKeys.end() ? held->second : keyCode(event);
+    m_heldKeys[physical] = code;
     if (!code) {
         QWidget::keyPressEvent(event);
         return;
@@ -249,15 +284,17 @@ void DeviceWindow::keyPressEvent(QKeyEvent* event)
 
 void DeviceWindow::keyReleaseEvent(QKeyEvent* event)
 {
-    const auto code = deviceKeyCode(event->key(), event->modifiers() & Qt::KeypadModifier);
+    // Auto-repeat may send a release before every repeated press; the key is
+    // still held.
+    if (event->isAutoRepeat())
+        return;
+    const auto held = m_heldKeys.extract(physicalKey(event));
+    // A key pressed before the window had the focus is read as it is now.
+    const std::optional<int16_t> code = held ? held.mapped() : keyCode(event);
     if (!code) {
         QWidget::keyReleaseEvent(event);
         return;
     }
-    // Auto-repeat sends a release before every repeated press; the key is
-    // still held.
-    if (event->isAutoRepeat())
-        return;
     m_device.keyUp(*code, arrival(event));
     settle();
 }
@@ -408,7 +445,7 @@ void DeviceWindow::buildMenu()
             action = into->addAction(caption);
             const MenuItem item = e.item;
             connect(action, &QAction::triggered, this, [this, item] {
-                m_device.menu(item, monotonicNow());
+                m_device.menu(item, tickNow());
                 settle();
             });
         }
@@ -486,7 +523,23 @@ void DeviceWindow::setShape(View view)
 {
     m_view = view;
     m_shape = shapeRegion(view);
+    applyShape();
+}
+
+void DeviceWindow::applyShape()
+{
+    const qreal scale = devicePixelRatioF();
+    // On X11 the server gets the outline in device pixels: a Qt mask is cut
+    // in widget pixels, in steps of two device pixels at scale 2. A native
+    // window made later (a new screen, a change of stacking) is cut when it
+    // is shown.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        if (internalWinId() && cutX11Window(internalWinId(), m_view, scale))
+            m_shapeScale = scale;
+        return;
+    }
     setMask(m_shape);
+    m_shapeScale = scale;
 }
 
 void DeviceWindow::setTopMost(bool topMost)

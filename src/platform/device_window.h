@@ -11,6 +11,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,7 @@
 
 class QAction;
 class QInputEvent;
+class QKeyEvent;
 class QMenu;
 class QMessageBox;
 
@@ -27,6 +29,7 @@ namespace tw {
 
 class HistoryWindow;
 class QtRunHistory;
+class X11KeyMap;
 
 class DeviceWindow : public QWidget, public WindowHost {
     Q_OBJECT
@@ -75,6 +78,9 @@ private slots:
 
 private:
     int64_t arrival(const QInputEvent* event) const;
+    // The device key of a key event, by the keyboard layout where it can be
+    // read.
+    std::optional<int16_t> keyCode(const QKeyEvent* event);
     // After every call into the device: repaint what changed, set the wake-up,
     // and wind down when it has ended.
     void settle();
@@ -88,6 +94,8 @@ private:
     void buildMenu();
     void refreshMenu();
     void ensurePictureScale();
+    // Cuts the window to the outline of m_view at the current scale.
+    void applyShape();
     std::optional<HotArea> hotAreaAt(QPointF pos) const;
 
     Device m_device;
@@ -97,9 +105,17 @@ private:
     uint64_t m_paintedRevision = 0;
     QRegion m_shape;
     View m_view = View::Normal;
+    qreal m_shapeScale = 0; // the scale the window was last cut at
 
     bool m_loading = true; // Form_Load has not finished yet
     bool m_endReported = false;
+
+    // The code each held key was pressed as, by physical key.
+    std::map<uint64_t, std::optional<int16_t>> m_heldKeys;
+#ifdef TAPWICK_HAVE_X11
+    std::unique_ptr<X11KeyMap> m_keyMap;
+    bool m_keyMapTried = false;
+#endif
 
     std::optional<HotArea> m_pressedArea;
     // A press on the face starts a drag that lasts until the left button is

@@ -23,20 +23,27 @@ std::optional<int16_t> deviceKeyCode(int qtKey, bool keypad)
     return std::nullopt;
 }
 
-int64_t eventArrival(int64_t now, uint64_t eventTimestamp)
-{
-    constexpr uint32_t kMaxAge = 2000;
-    const uint32_t age = static_cast<uint32_t>(now) - static_cast<uint32_t>(eventTimestamp);
-    if (eventTimestamp > UINT32_MAX || age > kMaxAge)
-        return now;
-    return now - age;
-}
+namespace {
 
-int64_t monotonicNow()
+int64_t readMs(clockid_t id)
 {
     timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    clock_gettime(id, &ts);
     return int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1'000'000;
+}
+
+class SystemClocks : public TickClocks {
+public:
+    int64_t bootMs() override { return readMs(CLOCK_BOOTTIME); }
+    int64_t monotonicMs() override { return readMs(CLOCK_MONOTONIC); }
+};
+
+} // namespace
+
+TickClocks& systemClocks()
+{
+    static SystemClocks clocks;
+    return clocks;
 }
 
 } // namespace tw

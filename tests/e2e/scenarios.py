@@ -8,6 +8,7 @@ named after "@") and a fresh settings folder.
 Exits 77 (skipped) when Xvfb is not installed.
 """
 
+import math
 import os
 import re
 import shutil
@@ -740,11 +741,126 @@ def history_runs_and_window(s):
     s.wait_lcd("  32 10")  # armed: the best score shows
 
 
+# The key of each digit on the row above the letters.
+DIGIT_ROW = {str(d): "AE%02d" % (d or 10) for d in range(10)}
+
+
+def type_with_digit_row(s, count, typed, held_keys):
+    """Types the next `count` digits of a TYPE race on the digit row, the
+    i-th with the modifiers held_keys[i % len(held_keys)] held; returns how
+    many have been typed in all."""
+    kb = s.keyboard()
+    for i in range(count):
+        window = s.lcd().text[:4]
+        kb.tap(DIGIT_ROW[window[0]], held=held_keys[i % len(held_keys)])
+        typed += 1
+        counter = "%2d" % typed
+        s.wait_lcd(lambda t, w=window, c=counter: t[:3] == w[1:] and t.endswith(c))
+    return typed
+
+
+def keyboard_layouts(s):
+    """The device's keys on French and German keyboards: the digits by their
+    place on the row above the letters, shifted or not, and A, S, B, V and Z
+    by the letters the layout prints on the keys; the layout is switched
+    while the program runs."""
+    for tool in ("setxkbmap", "xkbcomp"):
+        check(shutil.which(tool), "%s is needed (x11-xkb-utils)" % tool)
+    s.write_ini({"SETUP": {"MODE": "4", "POSI_X": "100", "POSI_Y": "100"}, "MAX": {"SEC010": "A0"}})
+    s.x("setxkbmap", "fr", check_rc=True)
+    s.start()
+    kb = s.keyboard()
+    first = s.wait_lcd(lambda t: re.fullmatch(r"\d{4}  0", t) is not None)
+    check(first.marker == 4, "TYPE is entered: %r" % first)
+    # French: the row writes & é " ' ( - è _ ç à, and the digits with Shift.
+    typed = type_with_digit_row(s, 6, 0, [(), ("LFSH",), ("LCTL",)])
+
+    # A is where a US keyboard has Q; the US A key is Q here.
+    kb.tap("AC01")
+    s.hold_lcd(s.lcd().text, seconds=0.3)
+    s.wait_lcd(4, field="marker")  # it blinks in TYPE
+    kb.tap("AD01", held=("LFSH",))
+    s.wait_lcd(" 160   ")
+    check(s.lcd().marker == 0, "SELECT went to STNG")
+    kb.tap("AC02")  # S: START
+    s.wait_lcd(" 160 10")
+    kb.tap("AB05")  # B: the A button
+    s.wait_lcd(lambda t: t.startswith("   1 "))
+    for key, held in [("AB04", ()), ("AB05", ("LFSH",)), ("AB04", ("LCTL",)), ("AB05", ())]:
+        kb.tap(key, held=held)
+    s.wait_lcd(lambda t: t.startswith("   5 "))
+    # Shift pressed while B is held and let go after it: the release still
+    # lets go of the button, so the next press counts.
+    kb.press("AB05")
+    kb.press("LFSH")
+    kb.release("AB05")
+    kb.release("LFSH")
+    kb.tap("AB05")
+    s.wait_lcd(lambda t: t.startswith("   7 "))
+    s.wait_lcd("   7  0", timeout=14)
+
+    # German, switched while the program runs: Z and Y change places.
+    s.x("setxkbmap", "de", check_rc=True)
+    time.sleep(0.3)
+    kb.tap("AB01")  # Y
+    time.sleep(0.4)
+    check(window_box(s) == (100, 100), "the Y key of a German keyboard moved the window to %r" % (window_box(s),))
+    kb.tap("AD06")  # Z: centre the window
+    poll(lambda: window_box(s) == CENTRE, timeout=3, what="Z to centre the window (it is at %r)" % (window_box(s),))
+    for n in (1, 2, 3, 4):
+        kb.tap("AC01")
+        s.wait_lcd(n, field="marker")
+    # Shift+1 is '!' here, Caps Lock changes nothing either.
+    typed = 0
+    s.wait_lcd(lambda t: re.fullmatch(r"\d{4}  0", t) is not None)
+    typed = type_with_digit_row(s, 4, typed, [("LFSH",)])
+    kb.tap("CAPS")
+    typed = type_with_digit_row(s, 3, typed, [(), ("LFSH",)])
+    kb.tap("CAPS")
+
+
+
+def outline_at_scale_two(s):
+    """At twice the scale the X server holds the outline in device pixels:
+    every row of the rounded corners and of the hole follows its circle to
+    within a pixel, where a mask cut at the single scale steps by two."""
+    s.env["QT_SCALE_FACTOR"] = "2"
+    s.start(wait=False)
+    size = (2 * e2e.FACE_W, 2 * e2e.FACE_H)
+    wid = poll(lambda: s.viewable_window(size=size), timeout=10, what="the window at scale 2")
+    check(s.shape_extents(wid) == tuple(2 * v for v in NORMAL_SHAPE),
+          "outline extents at scale 2: %r" % (s.shape_extents(wid),))
+    # The body (8, 8) to (854, 520) with corners of radius 54, the hole a
+    # circle of radius 44 around (148, 158), all in device pixels.
+    left, top, right, bottom, r = 8, 8, 854, 520, 54
+    hx, hy, hr = 148, 158, 44
+    rows = s.shape_rows(wid)
+
+    def pixels(a, b):
+        """The pixels whose centres lie between a and b."""
+        return (math.ceil(a - 0.5), math.floor(b - 0.5) + 1)
+
+    for y in range(top, bottom):
+        yc = y + 0.5
+        dy = max(top + r - yc, yc - (bottom - r), 0)
+        inset = r - math.sqrt(max(r * r - dy * dy, 0))
+        want = [pixels(left + inset, right - inset)]
+        if abs(yc - hy) < hr:
+            half = math.sqrt(hr * hr - (yc - hy) ** 2)
+            want = [pixels(left + inset, hx - half), pixels(hx + half, right - inset)]
+        got = rows.get(y, [])
+        if len(want) == 2 and len(got) == 1 and want[1][0] - want[0][1] <= 2:
+            want = [(want[0][0], want[1][1])]  # the hole's thinnest rows may round away
+        check(len(got) == len(want) and all(abs(g - w) <= 1 for gs, ws in zip(got, want) for g, w in zip(gs, ws)),
+              "row %d of the outline is %r, the circles want %r" % (y, got, want))
+    check(min(rows) == top and max(rows) == bottom - 1, "rows %d to %d" % (min(rows), max(rows)))
+
+
 SCENARIOS = {f.__name__: f for f in [
     first_start_then_exit, shooting_run, held_key_counts_once, best_survives_kill, startup_error,
     menu_commands, compact_view_clamp, shape_and_hole, drag_moves_window, hot_areas, ten_clicks,
     clock_shows_time, unwritable_config, special_settings_files, type_game_keypad, window_manager_rules,
-    history_runs_and_window,
+    history_runs_and_window, keyboard_layouts, outline_at_scale_two,
 ]}
 
 

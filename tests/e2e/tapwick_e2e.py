@@ -346,6 +346,59 @@ WINDOW_MANAGERS = {
 }
 
 
+class PhysicalKeyboard:
+    """Presses keys by their place on the keyboard, as XKB names them (AE01
+    the first key of the digit row, AC01 the first letter key of the middle
+    row, LFSH the left Shift), through XTest. Unlike xdotool, which looks for
+    a key that types a symbol, this is what a real keyboard does: the layout
+    set on the server decides what each key means."""
+
+    def __init__(self, env):
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+        self._xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self._xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self._x11 = x11
+        self._dpy = x11.XOpenDisplay(env["DISPLAY"].encode())
+        check(self._dpy, "cannot open the display for XTest")
+        # The key codes of the server's keyboard, by key name.
+        keymap = subprocess.run(["xkbcomp", "-xkb", env["DISPLAY"], "-"], env=env, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, text=True, check=True).stdout
+        self.codes = {m.group(1): int(m.group(2)) for m in re.finditer(r"<(\w+)>\s*=\s*(\d+);", keymap)}
+
+    def close(self):
+        if self._dpy:
+            self._x11.XCloseDisplay(self._dpy)
+            self._dpy = None
+
+    def _send(self, name, down):
+        check(name in self.codes, "the keyboard has no key %s" % name)
+        self._xtst.XTestFakeKeyEvent(self._dpy, self.codes[name], 1 if down else 0, 0)
+        self._x11.XSync(self._dpy, 0)
+
+    def press(self, name):
+        self._send(name, True)
+
+    def release(self, name):
+        self._send(name, False)
+
+    def tap(self, name, held=(), pause=0.03):
+        """Presses and lets go of key `name` while the keys `held` (modifiers)
+        are down."""
+        for m in held:
+            self.press(m)
+        self.press(name)
+        self.release(name)
+        for m in reversed(held):
+            self.release(m)
+        time.sleep(pause)
+
+
+
+
 class Session:
     """A private Xvfb with a window manager (openbox unless told otherwise),
     a scratch home and the built program."""
@@ -429,6 +482,8 @@ class Session:
         self.x("xset", "r", "on")
 
     def close(self):
+        if getattr(self, "_keyboard", None):
+            self._keyboard.close()
         if self.app and self.app.poll() is None:
             self.app.kill()
             self.app.wait()
@@ -491,6 +546,12 @@ class Session:
             x11.XSync(dpy, 0)
         finally:
             x11.XCloseDisplay(dpy)
+
+    def keyboard(self):
+        """The physical keyboard (see PhysicalKeyboard), opened once."""
+        if not getattr(self, "_keyboard", None):
+            self._keyboard = PhysicalKeyboard(self.env)
+        return self._keyboard
 
     def keydown(self, name):
         self.xdotool("keydown", name)
@@ -566,6 +627,48 @@ class Session:
         out = self.x("xwininfo", "-shape", "-id", str(wid))
         m = re.search(r"Window shape extents:\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)", out)
         return tuple(int(v) for v in m.groups()) if m else None
+
+    def shape_rows(self, wid):
+        """The window's outline as the X server holds it: for each row of the
+        window, the list of (left, right) spans inside it, right exclusive."""
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+        xext = ctypes.CDLL(ctypes.util.find_library("Xext"))
+
+        class XRectangle(ctypes.Structure):
+            _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short),
+                        ("width", ctypes.c_ushort), ("height", ctypes.c_ushort)]
+
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x11.XFree.argtypes = [ctypes.c_void_p]
+        xext.XShapeGetRectangles.restype = ctypes.POINTER(XRectangle)
+        xext.XShapeGetRectangles.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                             ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+        dpy = x11.XOpenDisplay(self.display.encode())
+        check(dpy, "cannot open the display")
+        try:
+            count, ordering = ctypes.c_int(0), ctypes.c_int(0)
+            rects = xext.XShapeGetRectangles(dpy, wid, 0, ctypes.byref(count), ctypes.byref(ordering))  # bounding
+            rows = {}
+            for i in range(count.value):
+                r = rects[i]
+                for y in range(r.y, r.y + r.height):
+                    rows.setdefault(y, []).append((r.x, r.x + r.width))
+            if rects:
+                x11.XFree(rects)
+        finally:
+            x11.XCloseDisplay(dpy)
+        for spans in rows.values():
+            spans.sort()
+            merged = [spans[0]]
+            for a, b in spans[1:]:
+                if a <= merged[-1][1]:
+                    merged[-1] = (merged[-1][0], max(merged[-1][1], b))
+                else:
+                    merged.append((a, b))
+            spans[:] = merged
+        return rows
 
     def screenshot(self, x=0, y=0, w=SCREEN_W, h=SCREEN_H):
         """The screen (or a part of it) as the X server holds it."""

@@ -222,6 +222,30 @@ TEST_F(DeviceWindowTest, AutoRepeatedReleasesDoNotReleaseTheKey)
     EXPECT_EQ(lcd(), "   2 10");
 }
 
+TEST_F(DeviceWindowTest, AKeyIsLetGoAsTheKeyItWasPressedAs)
+{
+    // The same physical key (X key code 56) is B when pressed and X when let
+    // go, as after a switch to Dvorak while it was held.
+    auto physical = [this](QEvent::Type type, int qtKey) {
+        QKeyEvent e(type, qtKey, Qt::NoModifier, 56, 0, 0);
+        QApplication::sendEvent(window.get(), &e);
+    };
+    open();
+    key(QEvent::KeyPress, Qt::Key_S);
+    key(QEvent::KeyRelease, Qt::Key_S);
+    physical(QEvent::KeyPress, Qt::Key_B);
+    physical(QEvent::KeyRelease, Qt::Key_X);
+    // Released, so the next press is a new hit.
+    physical(QEvent::KeyPress, Qt::Key_B);
+    EXPECT_EQ(lcd(), "   2 10");
+    // Pressed as X, it stays X (no button) until let go, even as B.
+    physical(QEvent::KeyRelease, Qt::Key_B);
+    physical(QEvent::KeyPress, Qt::Key_X);
+    physical(QEvent::KeyPress, Qt::Key_B);
+    physical(QEvent::KeyRelease, Qt::Key_B);
+    EXPECT_EQ(lcd(), "   2 10");
+}
+
 TEST_F(DeviceWindowTest, RightClickOpensTheMenuWithCaptionsAndChecks)
 {
     open();

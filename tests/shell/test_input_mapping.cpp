@@ -50,43 +50,17 @@ TEST(KeyMapping, DeviceKeysAndNothingElse)
             << "Qt key 0x" << std::hex << c.qtKey << (c.keypad ? " (keypad)" : "");
 }
 
-struct TimeCase {
-    const char* what;
-    int64_t now;
-    uint64_t stamp;
-    int64_t arrival;
-};
-
-TEST(EventArrival, ServerStampsWithinTwoSecondsAreUsed)
+TEST(SystemClocks, TheTickNeverGoesBackAndCountsFromTheBootClock)
 {
-    constexpr int64_t big = 0x1'2345'6789; // past 32 bits: the stamp is truncated
-    const auto low = static_cast<uint32_t>(big);
-    // A tick just after the low 32 bits wrapped to zero.
-    constexpr int64_t wrapped = 0x5'0000'0010;
-    const TimeCase cases[] = {
-        {"same millisecond", 5000, 5000, 5000},
-        {"15 ms ago", 5000, 4985, 4985},
-        {"two seconds ago", 5000, 3000, 3000},
-        {"just over two seconds ago", 5000, 2999, 5000},
-        {"from the future", 5000, 5001, 5000},
-        {"truncated tick", big, low - 40, big - 40},
-        {"stamp from before the wrap", wrapped, 0xFFFF'FFF0u, wrapped - 0x20},
-        {"stamp after the wrap", wrapped, 0x8, wrapped - 0x8},
-        {"synthetic event without stamp", big, 0, big},
-        {"stamp wider than 32 bits", 5000, 0x1'0000'0000u + 4990, 5000},
-    };
-    for (const TimeCase& c : cases)
-        EXPECT_EQ(tw::eventArrival(c.now, c.stamp), c.arrival) << c.what;
-}
-
-TEST(EventArrival, MonotonicNowNeverGoesBack)
-{
-    int64_t last = tw::monotonicNow();
+    tw::TickClocks& clocks = tw::systemClocks();
+    int64_t last = tw::tickNow();
     for (int i = 0; i < 1000; ++i) {
-        const int64_t t = tw::monotonicNow();
+        const int64_t t = tw::tickNow();
         ASSERT_GE(t, last);
         last = t;
     }
+    // The boot clock has counted every suspend the monotonic one skipped.
+    EXPECT_GE(clocks.bootMs(), clocks.monotonicMs());
 }
 
 } // namespace

@@ -13,6 +13,9 @@
 
 #include "test_app.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -67,6 +70,52 @@ TEST(Pictures, EveryPictureRendersAtItsSizeForEachPixelRatio)
         EXPECT_EQ(qAlpha(face.pixel(face.width() / 2, face.height() / 2)), 255) << "face-" << i;
     }
     EXPECT_TRUE(pictures.pixmap({tw::GlyphSet::None, 0}).isNull());
+}
+
+TEST(Pictures, FacesLieTrueToTheOutlineAndTheLcd)
+{
+    startApp();
+    tw::Pictures pictures;
+    ASSERT_FALSE(pictures.load(2.0));
+    for (int skin = 0; skin < 5; ++skin) {
+        SCOPED_TRACE("face-" + std::to_string(skin));
+        const QImage face = pictures.pixmap({tw::GlyphSet::skin, static_cast<int8_t>(skin)})
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32);
+        // The black disc under the hole reaches past the cut evenly all round:
+        // the hole is a circle of radius 22 around (74, 79), 44 and (148, 158)
+        // in device pixels. A disc off centre leaves the ring showing on one
+        // side and a black sliver on the other.
+        for (int step = 0; step < 32; ++step) {
+            const double angle = step * M_PI / 16;
+            const QPoint p(static_cast<int>(std::floor(148 + 44.5 * std::cos(angle))),
+                           static_cast<int>(std::floor(158 + 44.5 * std::sin(angle))));
+            const QRgb c = face.pixel(p);
+            EXPECT_LT(std::max({qRed(c), qGreen(c), qBlue(c)}), 30)
+                << "just outside the hole at " << step * 180 / 16 << " degrees (" << p.x() << "," << p.y() << ")";
+        }
+    }
+    // On the faces with the small LCD window the glass shows as much to the
+    // right of the last small figure (x 348 + 15) as left of the first large
+    // one (x 235), measured across the middle of the glass.
+    ASSERT_FALSE(pictures.load(1.0));
+    for (int skin = 0; skin <= 2; ++skin) {
+        SCOPED_TRACE("face-" + std::to_string(skin));
+        const QImage face = pictures.pixmap({tw::GlyphSet::skin, static_cast<int8_t>(skin)})
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32);
+        auto glass = [&face](int x) {
+            return qGray(face.pixel(x, 77)) > 150 && qGreen(face.pixel(x, 77)) > qRed(face.pixel(x, 77));
+        };
+        int left = 300;
+        while (left > 200 && glass(left - 1))
+            --left;
+        int right = 300;
+        while (right < 400 && glass(right))
+            ++right;
+        EXPECT_GE(235 - left, 5);
+        EXPECT_NEAR(right - 363, 235 - left, 1) << "glass from " << left << " to " << right;
+    }
 }
 
 TEST(Pictures, MissingOrBrokenArtworkIsReportedByName)

@@ -71,4 +71,35 @@ TEST(WindowShape, CompactViewIsTheLcdOnly)
         EXPECT_EQ(r.contains(QPoint(s.x, s.y)), s.inside) << s.where << " (" << s.x << "," << s.y << ")";
 }
 
+TEST(WindowShape, AtScaleTwoTheOutlineIsCutInDevicePixels)
+{
+    // Device pixels; a pixel is inside when its centre is. Cut at the single
+    // scale and doubled, rows 8 and 9 would be alike and step by 7 pixels.
+    const QRegion r = tw::shapeRegion(tw::View::Normal, 2.0);
+    EXPECT_EQ(r.boundingRect(), QRect(8, 8, 846, 512));
+    const Sample samples[] = {
+        {55, 8, true, "first pixel of the top row"},
+        {54, 8, false, "left of the top row"},
+        {49, 9, true, "first pixel of the second row"},
+        {48, 9, false, "left of the second row"},
+        {806, 8, true, "last pixel of the top row"},
+        {807, 8, false, "right of the top row"},
+        {8, 62, true, "left edge, where the corner ends"},
+        {845, 511, false, "bottom-right corner"},
+        {140, 114, true, "left of the hole's top row"},
+        {141, 114, false, "the hole's top row"},
+        {154, 114, false, "the hole's top row, right end"},
+        {155, 114, true, "right of the hole's top row"},
+        {148, 158, false, "centre of the hole"},
+        {103, 158, true, "left of the hole's widest row"},
+        {104, 158, false, "left end of the hole's widest row"},
+        {148, 202, true, "below the hole"},
+    };
+    for (const Sample& s : samples)
+        EXPECT_EQ(r.contains(QPoint(s.x, s.y)), s.inside) << s.where << " (" << s.x << "," << s.y << ")";
+    // The compact outline too, and every whole scale keeps the face's size.
+    EXPECT_EQ(tw::shapeRegion(tw::View::Compact, 2.0).boundingRect(), QRect(434, 90, 324, 122));
+    EXPECT_EQ(tw::shapeRegion(tw::View::Normal, 3.0).boundingRect(), QRect(12, 12, 1269, 768));
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/device.h"
+#include "app/ticks.h"
 #include "input/dispatcher.h"
 
 namespace tw::test {
@@ -96,6 +97,26 @@ public:
     int64_t wallClock = 1'700'000'000'000;
     std::vector<ShotRun> runs;
     std::vector<TypeRace> races;
+};
+
+// The boot and monotonic clocks of a computer that can be suspended: both
+// run together, and only the boot clock goes on while suspended.
+class FakeTickClocks : public TickClocks {
+public:
+    FakeTickClocks(int64_t bootStart, int64_t monotonicStart) : boot(bootStart), mono(monotonicStart) {}
+    int64_t bootMs() override { return boot; }
+    int64_t monotonicMs() override { return mono; }
+    void run(int64_t ms)
+    {
+        boot += ms;
+        mono += ms;
+    }
+    void suspend(int64_t ms) { boot += ms; }
+    // The X server's stamp of an event it saw `msAgo` ago.
+    uint64_t serverStamp(int64_t msAgo = 0) const { return static_cast<uint32_t>(mono - msAgo); }
+
+    int64_t boot;
+    int64_t mono;
 };
 
 // A device with fake services, started at a chosen tick.
