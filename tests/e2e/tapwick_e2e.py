@@ -360,6 +360,8 @@ class PhysicalKeyboard:
         x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
         x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x11.XStringToKeysym.restype = ctypes.c_ulong
+        x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         self._xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
         self._x11 = x11
         self._dpy = x11.XOpenDisplay(env["DISPLAY"].encode())
@@ -381,6 +383,15 @@ class PhysicalKeyboard:
 
     def press(self, name):
         self._send(name, True)
+
+    def paced(self, symbols, interval_ms):
+        """Taps the keys that type `symbols` one `interval_ms` after the
+        other, the pacing left to the X server (XTest's delay)."""
+        for i, sym in enumerate(symbols):
+            code = self._x11.XKeysymToKeycode(self._dpy, self._x11.XStringToKeysym(sym.encode()))
+            self._xtst.XTestFakeKeyEvent(self._dpy, code, 1, interval_ms if i else 0)
+            self._xtst.XTestFakeKeyEvent(self._dpy, code, 0, 10)
+        self._x11.XSync(self._dpy, 0)
 
     def release(self, name):
         self._send(name, False)
@@ -527,25 +538,7 @@ class Session:
         """Presses the keys one `interval_ms` after the other, timed by the X
         server itself (XTest's delay), as auto-fire hardware would: xdotool's
         own pacing jitters by tens of ms on a busy machine."""
-        x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
-        xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
-        x11.XOpenDisplay.restype = ctypes.c_void_p
-        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x11.XStringToKeysym.restype = ctypes.c_ulong
-        x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-        dpy = x11.XOpenDisplay(self.display.encode())
-        check(dpy, "cannot open %s" % self.display)
-        try:
-            for i, name in enumerate(names):
-                code = x11.XKeysymToKeycode(dpy, x11.XStringToKeysym(name.encode()))
-                xtst.XTestFakeKeyEvent(dpy, code, 1, interval_ms if i else 0)
-                xtst.XTestFakeKeyEvent(dpy, code, 0, 10)
-            x11.XSync(dpy, 0)
-        finally:
-            x11.XCloseDisplay(dpy)
+        self.keyboard().paced(names, interval_ms)
 
     def keyboard(self):
         """The physical keyboard (see PhysicalKeyboard), opened once."""
