@@ -6,12 +6,23 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/device.h"
 #include "input/dispatcher.h"
+
+namespace tw {
+
+// Readable failure messages for positions.
+inline void PrintTo(const Point& p, std::ostream* os)
+{
+    *os << "(" << p.x << ", " << p.y << ")";
+}
+
+} // namespace tw
 
 namespace tw::test {
 
