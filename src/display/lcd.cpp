@@ -73,17 +73,17 @@ std::string figure(const SlotState& s)
     if (!s.visible)
         return " ";
     const int i = s.picture.index;
-    if (s.picture.set == GlyphSet::a && i <= 9)
+    const GlyphSet set = s.picture.set;
+    if (set == GlyphSet::None || ((set == GlyphSet::a || set == GlyphSet::b) && i == 11))
+        return " ";
+    if ((set == GlyphSet::a || set == GlyphSet::b) && i <= 9)
         return std::string(1, static_cast<char>('0' + i));
-    if (s.picture.set == GlyphSet::b) {
-        if (i <= 9)
-            return std::string(1, static_cast<char>('0' + i));
-        if (i == 12)
-            return "コ";
-        if (i == 13)
-            return "ロ";
-    }
-    return " ";
+    if (set == GlyphSet::b && i == 12)
+        return "コ";
+    if (set == GlyphSet::b && i == 13)
+        return "ロ";
+    // A colon, the bar or a label in a figure place is a fault worth seeing.
+    return "?";
 }
 
 const char* const kLabels[] = {"", "STNG", "TIME", "STOP", "SLOT", "TYPE", "CNTD"};

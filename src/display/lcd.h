@@ -55,7 +55,8 @@ public:
 
     // What a player sees in the figure places: four large places (with ':'
     // after the second while the colon is lit), a blank, two small places.
-    // Blank or hidden places read ' '; the about pair reads "コロ".
+    // Blank or hidden places read ' '; the about pair reads "コロ"; any other
+    // glyph that is no figure reads '?'.
     std::string text() const;
     // Label and marker as seen: "TIME" or "" (hidden), and the mode index the
     // bar points at, or -1 when the bar is hidden.

@@ -1,6 +1,7 @@
 #include "display/window_rules.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace tw {
@@ -19,16 +20,32 @@ const std::vector<ShapePart>& shapeOf(View view)
 
 namespace {
 
-Point bodyCentre(Point box, View view)
+// A stored position may lie anywhere in the 32-bit range, so everything added
+// to it is computed in 64 bits.
+struct WidePoint {
+    int64_t x = 0;
+    int64_t y = 0;
+};
+
+WidePoint bodyCentre(Point box, View view)
 {
     const Rect& body = shapeOf(view).front().box;
-    return {box.x + body.x + body.w / 2, box.y + body.y + body.h / 2};
+    return {int64_t{box.x} + body.x + body.w / 2, int64_t{box.y} + body.y + body.h / 2};
 }
 
-long long distanceSquared(const Rect& r, Point p)
+bool holds(const Rect& r, WidePoint p)
 {
-    const long long dx = p.x < r.x ? r.x - p.x : (p.x >= r.x + r.w ? p.x - (r.x + r.w - 1) : 0);
-    const long long dy = p.y < r.y ? r.y - p.y : (p.y >= r.y + r.h ? p.y - (r.y + r.h - 1) : 0);
+    return p.x >= r.x && p.x < int64_t{r.x} + r.w && p.y >= r.y && p.y < int64_t{r.y} + r.h;
+}
+
+// Squared distance as a double: exact for every realistic desktop, and free
+// of overflow for the far-off points a hand-edited position can give.
+double distanceSquared(const Rect& r, WidePoint p)
+{
+    const int64_t right = int64_t{r.x} + r.w - 1;
+    const int64_t bottom = int64_t{r.y} + r.h - 1;
+    const double dx = static_cast<double>(p.x < r.x ? r.x - p.x : (p.x > right ? p.x - right : 0));
+    const double dy = static_cast<double>(p.y < r.y ? r.y - p.y : (p.y > bottom ? p.y - bottom : 0));
     return dx * dx + dy * dy;
 }
 
@@ -36,15 +53,15 @@ long long distanceSquared(const Rect& r, Point p)
 
 Rect monitorFor(Point outerBox, View view, const std::vector<Rect>& screens)
 {
-    const Point c = bodyCentre(outerBox, view);
+    const WidePoint c = bodyCentre(outerBox, view);
     for (const Rect& s : screens) {
-        if (s.contains(c))
+        if (holds(s, c))
             return s;
     }
     const Rect* best = &screens.front();
-    long long bestD = std::numeric_limits<long long>::max();
+    double bestD = std::numeric_limits<double>::infinity();
     for (const Rect& s : screens) {
-        const long long d = distanceSquared(s, c);
+        const double d = distanceSquared(s, c);
         if (d < bestD) {
             bestD = d;
             best = &s;
@@ -55,10 +72,10 @@ Rect monitorFor(Point outerBox, View view, const std::vector<Rect>& screens)
 
 Point clampToScreen(Point p, View view, const Rect& screen)
 {
-    int x = p.x - screen.x;
-    int y = p.y - screen.y;
-    const int W = screen.w;
-    const int H = screen.h;
+    int64_t x = int64_t{p.x} - screen.x;
+    int64_t y = int64_t{p.y} - screen.y;
+    const int64_t W = screen.w;
+    const int64_t H = screen.h;
     if (view == View::Normal) {
         if (x + 23 > W)
             x = W - 436;
@@ -78,7 +95,8 @@ Point clampToScreen(Point p, View view, const Rect& screen)
         else if (y < -119)
             y = -55;
     }
-    return {x + screen.x, y + screen.y};
+    // Unclamped, the sum is the position given; clamped, a place on the screen.
+    return {static_cast<int>(x + screen.x), static_cast<int>(y + screen.y)};
 }
 
 PointF centredOn(const Rect& screen)

@@ -93,21 +93,27 @@ TEST_F(Cntd, ADuringACountBringsThePresetBack)
 
 TEST_F(Cntd, StartSwitchesFacesAndKeepsThePreset)
 {
+    r.choose(MenuItem::VIEW_COMPACT); // shows the label
+    EXPECT_EQ(r.device->lcd().label(), "CNTD");
     r.tap(Key::B); // 3 minutes
     r.tap(Key::A);
     r.at(2500);
     r.tap(Key::START); // stopwatch: the count is abandoned
     EXPECT_EQ(r.lcd(), "00:00 00");
+    EXPECT_EQ(r.device->lcd().label(), "STOP");
     r.at(9000);
     EXPECT_EQ(r.lcd(), "00:00 00");
     r.tap(Key::START);
     EXPECT_EQ(r.lcd(), " 3:00  3");
+    EXPECT_EQ(r.device->lcd().label(), "CNTD");
     r.tap(Key::SELECT);
     r.tap(Key::SELECT);
     r.tap(Key::SELECT); // back to mode 2: always the stopwatch first
     EXPECT_EQ(r.lcd(), "00:00 00");
+    EXPECT_EQ(r.device->lcd().label(), "STOP");
     r.tap(Key::START);
     EXPECT_EQ(r.lcd(), " 3:00  3");
+    EXPECT_EQ(r.device->lcd().label(), "CNTD");
 }
 
 } // namespace

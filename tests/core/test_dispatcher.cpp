@@ -79,6 +79,63 @@ TEST(Keys, DigitsOutsideTypeAndUnknownCodesDoNothing)
     EXPECT_EQ(r.form().ModeNo, 0);
 }
 
+TEST(Keys, ButtonsWithoutAMeaningInTheModeDoNothing)
+{
+    struct Row {
+        const char* where;
+        int selects;  // from STNG, with every mode unlocked
+        bool playing; // one correct digit typed first
+        int16_t key;
+    };
+    const Row rows[] = {
+        {"TIME", 1, false, Key::START},        {"TIME", 1, false, Key::A},        {"TIME", 1, false, Key::B},
+        {"TYPE ready", 4, false, Key::START},  {"TYPE ready", 4, false, Key::A},  {"TYPE ready", 4, false, Key::B},
+        {"TYPE playing", 4, true, Key::START}, {"TYPE playing", 4, true, Key::A}, {"TYPE playing", 4, true, Key::B},
+    };
+    for (const Row& row : rows) {
+        Rig r;
+        r.store.set("MAX", "SEC010", "A0");
+        r.clock.setTime(10, 20, 30);
+        r.random.sequence = {0.31, 0.11, 0.41, 0.15, 0.51, 0.91};
+        r.load();
+        for (int i = 0; i < row.selects; ++i)
+            r.tap(Key::SELECT);
+        if (row.playing)
+            r.tap(Key::digit(3));
+        const std::string lcd = r.lcd();
+        const uint64_t revision = r.device->lcd().revision();
+        const auto deadline = r.device->nextDeadline();
+        const int reseeds = r.random.reseeds;
+        r.tap(row.key);
+        const std::string what = std::string(row.where) + " key " + std::to_string(row.key);
+        EXPECT_EQ(r.lcd(), lcd) << what;
+        EXPECT_EQ(r.device->lcd().revision(), revision) << what;
+        EXPECT_EQ(r.device->nextDeadline(), deadline) << what;
+        EXPECT_EQ(r.random.reseeds, reseeds) << what;
+        EXPECT_EQ(r.marker(), row.selects) << what;
+    }
+}
+
+TEST(Keys, AButtonHeldWhereItMeansNothingIsNotHeldInStng)
+{
+    // Held since TIME or TYPE, the key's next repeat after arming is a hit.
+    for (int selects : {1, 4}) {
+        for (int16_t key : {Key::A, Key::B}) {
+            Rig r;
+            r.store.set("MAX", "SEC010", "A0");
+            r.load();
+            for (int i = 0; i < selects; ++i)
+                r.tap(Key::SELECT);
+            r.press(key);
+            while (r.marker() != 0)
+                r.tap(Key::SELECT);
+            r.tap(Key::START);
+            r.press(key);
+            EXPECT_EQ(r.lcd(), "   1 10") << "mode " << selects << " key " << key;
+        }
+    }
+}
+
 TEST(Keys, ZCentresOnTheWindowsMonitorAndChangesNothingElse)
 {
     Rig r;

@@ -118,6 +118,29 @@ TEST(StoredSettings, StoredTimeStartsTheClockAtOnce)
     EXPECT_EQ(r.lcd(), " 9:05 07");
 }
 
+TEST(StoredSettings, StoredClockKindShowsOnTheClock)
+{
+    struct Row {
+        const char* time;
+        const char* lcd; // at 22:47:45
+        MenuItem checked;
+    };
+    const Row rows[] = {
+        {"0", "22:47 45", MenuItem::CLOCK_24},         {"1", "10:47 45", MenuItem::CLOCK_12},
+        {"2", "22:30 コロ", MenuItem::CLOCK_24_ABOUT}, {"3", "10:30 コロ", MenuItem::CLOCK_12_ABOUT},
+        {"4", "22:47 45", MenuItem::CLOCK_24},         {"-1", "22:47 45", MenuItem::CLOCK_24},
+    };
+    for (const Row& row : rows) {
+        Rig r;
+        r.clock.setTime(22, 47, 45);
+        r.store.set("SETUP", "TIME", row.time);
+        r.store.set("SETUP", "MODE", "1");
+        r.load();
+        EXPECT_EQ(r.lcd(), row.lcd) << "TIME=" << row.time;
+        EXPECT_TRUE(r.form().menu.checked(row.checked)) << "TIME=" << row.time;
+    }
+}
+
 TEST(StartupError, ResetsEverythingButThePosition)
 {
     Rig r;

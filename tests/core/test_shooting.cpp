@@ -199,6 +199,110 @@ TEST(ShootingBest, NewBestIsStoredAtOnceUnlocksAndBlinks)
     EXPECT_EQ(r.form().ModeNo, 3);
 }
 
+// How many modes SELECT reaches from STNG before it comes back to STNG.
+int modesInTheCycle(Rig& r)
+{
+    int modes = 1;
+    for (r.tap(Key::SELECT); r.marker() != 0; r.tap(Key::SELECT))
+        ++modes;
+    return modes;
+}
+
+TEST(ShootingBest, TheRunsScoreUnlocksAtExactly130And160)
+{
+    struct Row {
+        const char* stored; // the best before the run
+        int hits;
+        int modes; // reachable right after the run
+        const char* written;
+    };
+    const Row rows[] = {
+        {"00", 129, 3, "81"},
+        {"00", 130, 4, "82"},
+        {"00", 159, 4, "9F"},
+        {"00", 160, 5, "A0"},
+        // Above a best of 200 only the run's own score counts until the
+        // best is read again: below 130 it leaves the limit alone.
+        {"C8", 129, 5, nullptr},
+        {"C8", 130, 4, nullptr},
+        {"C8", 159, 4, nullptr},
+        {"C8", 160, 5, nullptr},
+    };
+    for (const Row& row : rows) {
+        Rig r;
+        r.store.set("MAX", "SEC010", row.stored);
+        r.load();
+        run(r, row.hits);
+        EXPECT_EQ(r.store.value("MAX", "SEC010"), row.written ? row.written : row.stored) << row.hits;
+        EXPECT_EQ(modesInTheCycle(r), row.modes) << row.stored << ", " << row.hits << " hits";
+    }
+}
+
+TEST(ShootingBest, ALowerStoredBestNeverLowersTheLimit)
+{
+    Rig r;
+    r.store.set("MAX", "SEC010", "A0");
+    r.load();
+    r.store.set("MAX", "SEC010", "10"); // lowered from outside
+    r.tap(Key::START);                  // re-reads it
+    EXPECT_EQ(r.lcd(), "  16 10");
+    EXPECT_EQ(modesInTheCycle(r), 5);
+}
+
+TEST(ShootingBest, EnteringTimeStopsTheBlinkWithTheDigitsShown)
+{
+    struct Row {
+        const char* phase;
+        int64_t at; // after the run ended
+    };
+    for (const Row row : {Row{"lit", 100}, Row{"dark", 500}}) {
+        Rig r;
+        r.clock.setTime(12, 34, 56);
+        r.load();
+        run(r, 5); // a new best: the score blinks
+        r.at(10001 + row.at);
+        ASSERT_EQ(r.lcd(), row.at < 450 ? "   5  0" : "      0") << row.phase;
+        r.tap(Key::SELECT); // TIME
+        EXPECT_EQ(r.lcd(), "12:35 06") << row.phase;
+        r.tap(Key::SELECT); // STOP
+        r.tap(Key::SELECT); // STNG: the best shows steadily
+        for (int64_t later : {450, 900, 1350, 1800}) {
+            r.wait(450);
+            EXPECT_EQ(r.lcd(), "   5   ") << row.phase << " +" << later;
+        }
+        EXPECT_FALSE(r.device->nextDeadline()) << row.phase;
+    }
+}
+
+TEST(ShootingBest, ScoresAboveFourFiguresShow9999)
+{
+    struct Row {
+        const char* stored;
+        const char* lcd;
+    };
+    const Row rows[] = {{"3E7", " 999   "}, {"270F", "9999   "}, {"2710", "9999   "}, {"7FFF", "9999   "}};
+    for (const Row& row : rows) {
+        Rig r;
+        r.store.set("MAX", "SEC010", row.stored);
+        r.load();
+        EXPECT_EQ(r.lcd(), row.lcd) << row.stored;
+    }
+    // A run of ten thousand hits, one every millisecond.
+    Rig r;
+    r.load();
+    r.at(0);
+    r.tap(Key::START);
+    for (int i = 0; i < 10000; ++i) {
+        r.at(i);
+        r.tap(i % 2 ? Key::A : Key::B);
+    }
+    EXPECT_EQ(r.lcd(), "9999  1");
+    r.at(10001);
+    EXPECT_EQ(r.store.value("MAX", "SEC010"), "2710");
+    r.tap(Key::START);
+    EXPECT_EQ(r.lcd(), "9999 10");
+}
+
 TEST(ShootingBest, ARunBelowAStoredBestLowersTheLimitUntilTheNextRead)
 {
     Rig r;

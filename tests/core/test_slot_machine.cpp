@@ -112,16 +112,67 @@ TEST_F(Slots, BTwiceWhenReadyReturnsToThreeReels)
     EXPECT_EQ(r.lcd(), " 000   ");
 }
 
-TEST_F(Slots, SelectDuringASpinEndsItWithoutDrawing)
+TEST(SlotsLeft, SelectDuringASpinEndsItWithoutDrawing)
 {
-    r.random.sequence = {0.0};
-    r.tap(Key::START);
-    r.at(40);
-    r.tap(Key::SELECT); // STNG
-    EXPECT_EQ(r.lcd(), " 130   ");
-    r.at(2000);
-    EXPECT_EQ(r.lcd(), " 130   ");
-    EXPECT_FALSE(r.device->nextDeadline());
+    struct Row {
+        const char* best; // decides the mode after SLOT
+        const char* next;
+        const char* lcd;
+    };
+    const Row rows[] = {{"82", "STNG", " 130   "}, {"A0", "TYPE", "0000  0"}};
+    for (const Row& row : rows) {
+        Rig r;
+        r.store.set("MAX", "SEC010", row.best);
+        r.load();
+        r.choose(MenuItem::VIEW_COMPACT); // shows the label
+        for (int i = 0; i < 3; ++i)
+            r.tap(Key::SELECT);
+        r.at(0);
+        r.random.sequence = {0.0};
+        r.tap(Key::START);
+        r.at(40);
+        r.tap(Key::SELECT);
+        EXPECT_EQ(r.device->lcd().label(), row.next);
+        EXPECT_EQ(r.lcd(), row.lcd) << row.next;
+        r.at(2000);
+        EXPECT_EQ(r.lcd(), row.lcd) << row.next;
+        EXPECT_FALSE(r.device->nextDeadline()) << row.next;
+    }
+}
+
+TEST(SlotsLeft, EnteringSlotAlwaysPlaysThreeReels)
+{
+    // 0.5 gives 4 on a reel of 1-6 and 5 on a reel of 0-9.
+    struct Row {
+        const char* how;
+        bool restoredAtStart; // entered by the startup's SELECT, not through STNG
+        bool fourReelsFirst;  // B chose four reels before SLOT was left
+    };
+    const Row rows[] = {{"stored mode", true, false}, {"left with four reels", false, true}};
+    for (const Row& row : rows) {
+        Rig r;
+        r.store.set("MAX", "SEC010", "82");
+        if (row.restoredAtStart)
+            r.store.set("SETUP", "MODE", "3");
+        r.load();
+        if (!row.restoredAtStart) {
+            for (int i = 0; i < 3; ++i)
+                r.tap(Key::SELECT);
+        }
+        if (row.fourReelsFirst) {
+            r.tap(Key::B);
+            ASSERT_EQ(r.lcd(), "0000   ");
+            for (int i = 0; i < 4; ++i)
+                r.tap(Key::SELECT); // round to SLOT again
+        }
+        EXPECT_EQ(r.lcd(), " 000   ") << row.how;
+        r.at(0);
+        r.random.sequence = {0.5};
+        r.tap(Key::START);
+        EXPECT_EQ(r.lcd(), " 444   ") << row.how;
+        r.at(26);
+        EXPECT_EQ(r.lcd(), " 555   ") << row.how; // three reels move
+    }
 }
 
 } // namespace

@@ -152,16 +152,23 @@ TEST_F(Watch, HeldBStepsOncePerRepeat)
 
 TEST(MarkerBlink, ATickAfterTheTimerStoppedLeavesTheMarkerVisible)
 {
-    Rig r;
-    r.load();
-    r.tap(Key::SELECT);
-    r.tap(Key::SELECT);
-    r.tap(Key::A);
-    r.tap(Key::B);                         // blinking, marker hidden
-    r.form().Timer1.setInterval(0, r.now); // stopped behind the tick's back
-    MarkerBlink(r.form()).Timer1_Timer();
-    EXPECT_EQ(r.marker(), 2);
-    EXPECT_EQ(r.form().Timer1Phase, 1);
+    // Stopped while the marker is hidden, and while it is shown: a tick
+    // delivered after the stop must leave it visible either way.
+    for (int64_t stoppedAt : {0, 450}) {
+        Rig r;
+        r.load();
+        r.tap(Key::SELECT);
+        r.tap(Key::SELECT);
+        r.at(0);
+        r.tap(Key::A);
+        r.tap(Key::B); // blinking, marker hidden
+        r.at(stoppedAt);
+        ASSERT_EQ(r.marker(), stoppedAt == 0 ? -1 : 2);
+        r.form().Timer1.setInterval(0, r.now); // stopped behind the tick's back
+        MarkerBlink(r.form()).Timer1_Timer();
+        EXPECT_EQ(r.marker(), 2) << stoppedAt;
+        EXPECT_EQ(r.form().Timer1Phase, 1) << stoppedAt;
+    }
 }
 
 } // namespace

@@ -72,6 +72,10 @@ TEST_F(Type, TimeRunsFromTheFirstCorrectDigitAndTheMarkerBlinks)
     EXPECT_EQ(r.marker(), -1);
     r.at(7900);
     EXPECT_EQ(r.marker(), 4);
+    r.at(8350); // and on, not only once
+    EXPECT_EQ(r.marker(), -1);
+    r.at(8800);
+    EXPECT_EQ(r.marker(), 4);
     r.tap(Key::START); // no new game while one is played
     EXPECT_EQ(r.form().TypePos, 1);
     r.at(7000 + 83456 - 5);
@@ -114,6 +118,26 @@ TEST_F(Type, StartAfterTheEndBeginsANewGame)
     r.tap(Key::START);
     EXPECT_EQ(r.lcd(), "2727  0");
     EXPECT_EQ(r.random.reseeds, 2);
+}
+
+TEST_F(Type, TheBlinkPhaseCarriesIntoTheNextGame)
+{
+    typeNext();
+    r.at(450); // one tick: hidden, the next tick would show it
+    EXPECT_EQ(r.marker(), -1);
+    r.at(600);
+    while (r.form().TypePos < 99)
+        typeNext();
+    EXPECT_EQ(r.marker(), 4);
+    r.tap(Key::START);
+    r.at(1000);
+    typeNext();
+    r.at(1450); // the first tick of this game shows the marker it finds shown
+    EXPECT_EQ(r.marker(), 4);
+    r.at(1900);
+    EXPECT_EQ(r.marker(), -1);
+    r.at(2350);
+    EXPECT_EQ(r.marker(), 4);
 }
 
 TEST_F(Type, LeavingForStngStopsTheBlinkWithTheMarkerShown)

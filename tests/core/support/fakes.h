@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,16 @@
 #include "app/device.h"
 #include "app/ticks.h"
 #include "input/dispatcher.h"
+
+namespace tw {
+
+// Readable failure messages for positions.
+inline void PrintTo(const Point& p, std::ostream* os)
+{
+    *os << "(" << p.x << ", " << p.y << ")";
+}
+
+} // namespace tw
 
 namespace tw::test {
 
