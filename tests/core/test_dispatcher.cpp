@@ -68,6 +68,34 @@ TEST(Select, LeavingTimeStopsTheClockDrawing)
     EXPECT_FALSE(r.device->nextDeadline());
 }
 
+TEST(Select, EnteringStngShowsTheBestWholeWithoutTheColon)
+{
+    // From STOP, which shows the colon.
+    Rig r;
+    r.load();
+    r.tap(Key::SELECT);
+    r.tap(Key::SELECT);
+    ASSERT_EQ(r.lcd(), "00:00 00");
+    r.tap(Key::SELECT);
+    EXPECT_EQ(r.lcd(), "   0   ");
+
+    // From SLOT, which hides the first figure place: a run of 140 below a
+    // best of 1000 lowers the limit, so SLOT is followed by STNG.
+    Rig slot;
+    slot.store.set("MAX", "SEC010", "3E8");
+    slot.load();
+    slot.at(0);
+    slot.tap(Key::START);
+    for (int i = 0; i < 140; ++i)
+        slot.tap(i % 2 ? Key::A : Key::B);
+    slot.at(10001);
+    for (int i = 0; i < 3; ++i)
+        slot.tap(Key::SELECT);
+    ASSERT_EQ(slot.lcd(), " 000   ");
+    slot.tap(Key::SELECT);
+    EXPECT_EQ(slot.lcd(), "1000   ");
+}
+
 TEST(Keys, DigitsOutsideTypeAndUnknownCodesDoNothing)
 {
     Rig r;

@@ -158,6 +158,20 @@ void run(Rig& r, int hits)
     r.at(10001);
 }
 
+TEST(ShootingBest, EachRunCountsFromZero)
+{
+    Rig r;
+    r.load();
+    run(r, 7); // both buttons
+    r.at(20000);
+    r.tap(Key::START);
+    r.tap(Key::A);
+    r.tap(Key::B);
+    EXPECT_EQ(r.lcd(), "   2 10");
+    r.at(30001);
+    EXPECT_EQ(r.lcd(), "   2  0");
+}
+
 TEST(ShootingBest, EqualScoreIsNoNewBest)
 {
     Rig r;
@@ -190,6 +204,7 @@ TEST(ShootingBest, NewBestIsStoredAtOnceUnlocksAndBlinks)
     // START stops the blinking with the digits shown.
     r.tap(Key::START);
     EXPECT_EQ(r.lcd(), " 131 10");
+    EXPECT_FALSE(r.device->nextDeadline()); // armed, nothing to wake for
     r.wait(5000);
     EXPECT_EQ(r.lcd(), " 131 10");
     // SLOT is now in the cycle.
@@ -274,13 +289,16 @@ TEST(ShootingBest, EnteringTimeStopsTheBlinkWithTheDigitsShown)
     }
 }
 
-TEST(ShootingBest, ScoresAboveFourFiguresShow9999)
+TEST(ShootingBest, TheBestShowsWithoutLeadingZerosAndAtMost9999)
 {
     struct Row {
         const char* stored;
         const char* lcd;
     };
-    const Row rows[] = {{"3E7", " 999   "}, {"270F", "9999   "}, {"2710", "9999   "}, {"7FFF", "9999   "}};
+    const Row rows[] = {
+        {"09", "   9   "},  {"0A", "  10   "},   {"63", "  99   "},   {"64", " 100   "},   {"3E7", " 999   "},
+        {"3E8", "1000   "}, {"270E", "9998   "}, {"270F", "9999   "}, {"2710", "9999   "}, {"7FFF", "9999   "},
+    };
     for (const Row& row : rows) {
         Rig r;
         r.store.set("MAX", "SEC010", row.stored);

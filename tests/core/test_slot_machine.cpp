@@ -53,6 +53,10 @@ TEST_F(Slots, ThreeReelsStepAndStopFromTheLeft)
     r.tap(Key::A); // further presses change nothing
     r.at(1000);
     EXPECT_EQ(r.lcd(), " 435   ");
+    r.tap(Key::B); // a new choice of reels starts from zeros
+    EXPECT_EQ(r.lcd(), "0000   ");
+    r.tap(Key::B);
+    EXPECT_EQ(r.lcd(), " 000   ");
 }
 
 TEST_F(Slots, FourReelsWrapNineToZero)
