@@ -110,7 +110,7 @@ void benchCore()
         hits += 10000;
         now += 11000;
         device.advance(now);
-        if (device.form().ShotState != 0) {
+        if (device.form().ShotState != tw::ShootingState::Idle) {
             std::fprintf(stderr, "core run did not end\n");
             return;
         }

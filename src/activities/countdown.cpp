@@ -9,11 +9,11 @@ void Countdown::DispMode_Countdown(const int16_t& SelectMinutes)
         return;
     f.CountMin = kMinutes[SelectMinutes];
     if (SelectMinutes == 0)
-        f.lcd.show(Slot::s1000, GlyphSet::a, 11);
+        f.lcd.show(Slot::s1000, GlyphSet::a, Glyph::Blank);
     f.lcd.show(Slot::s0100, GlyphSet::a, f.CountMin);
     f.lcd.show(Slot::s0010, GlyphSet::a, 0);
     f.lcd.show(Slot::s0001, GlyphSet::a, 0);
-    f.lcd.show(Slot::t10, GlyphSet::b, 11);
+    f.lcd.show(Slot::t10, GlyphSet::b, Glyph::Blank);
     f.lcd.show(Slot::t01, GlyphSet::b, f.CountMin);
 }
 
@@ -22,12 +22,12 @@ void Countdown::Mode_Countdown()
     --f.CountMin;
     f.CountSec = 60;
     f.TimeStart = f.now;
-    f.CountdownRun = 1;
+    f.CountdownRun = CountdownState::Counting;
 }
 
 void Countdown::pass()
 {
-    if (f.CountdownRun != 1)
+    if (f.CountdownRun != CountdownState::Counting)
         return;
     f.TimeNow = f.now;
     f.TimeElapsed = f.TimeNow - f.TimeStart;
@@ -38,7 +38,7 @@ void Countdown::pass()
     } else {
         f.CountSec = 59;
         if (f.CountMin < 1) {
-            f.CountdownRun = 2;
+            f.CountdownRun = CountdownState::Finished;
             return;
         }
         --f.CountMin;

@@ -14,7 +14,7 @@ public:
     void DispMode_Countdown(const int16_t& SelectMinutes);
     void Mode_Countdown();
 
-    bool running() const override { return f.CountdownRun == 1; }
+    bool running() const override { return f.CountdownRun == CountdownState::Counting; }
     int64_t nextDue() const override { return f.TimeStart + 1001; }
     void pass() override;
 

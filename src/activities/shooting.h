@@ -17,14 +17,14 @@ public:
     // START in STNG.
     void arm();
     // A (code 66) or B (code 86) in STNG: the hit step with the held flag.
-    void hit(int16_t& downFlag, int16_t& counter);
+    void hit(bool& downFlag, int16_t& counter);
 
     void Mode_Shooting();
     void Mode_ShootingCount();
     void DispMode_Shooting();
     void ScoreBlink_Timer();
 
-    bool running() const override { return f.ShotRunning != 0; }
+    bool running() const override { return f.ShotRunning; }
     int64_t nextDue() const override { return f.TimeStart + 1001; }
     void pass() override;
 

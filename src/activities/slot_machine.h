@@ -19,7 +19,7 @@ public:
     void Mode_Slot();
     void Mode_Slot_Clear();
 
-    bool running() const override { return f.SlotSpinning != 0; }
+    bool running() const override { return f.SlotSpinning; }
     int64_t nextDue() const override { return f.TimeStart + kStepMs + 1; }
     void pass() override;
 

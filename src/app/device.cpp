@@ -48,8 +48,8 @@ void Device::Form_Unload(int16_t Cancel)
     if (m_ended)
         return;
     m_settings.saveAtExit(Cancel == 2);
-    f.ClockRun = 0;
-    f.CountdownRun = 0;
+    f.ClockRun = false;
+    f.CountdownRun = CountdownState::Idle;
     m_ended = true;
 }
 
@@ -150,9 +150,9 @@ void Device::click(HotArea area, int64_t at)
     m_dispatcher.Form_KeyDown(code, 0);
     // A click is a press and its release at once.
     if (code == Key::A)
-        f.A_Down = kFalse;
+        f.A_Down = false;
     else if (code == Key::B)
-        f.B_Down = kFalse;
+        f.B_Down = false;
     afterInput();
 }
 

@@ -45,9 +45,9 @@ TEST_F(Slots, ThreeReelsStepAndStopFromTheLeft)
     r.at(101);
     EXPECT_EQ(r.lcd(), " 435   ");
     r.tap(Key::A); // the last reel: the spin ends at the next step
-    EXPECT_EQ(r.form().SlotSpinning, 1);
+    EXPECT_TRUE(r.form().SlotSpinning);
     r.at(126);
-    EXPECT_EQ(r.form().SlotSpinning, 0);
+    EXPECT_FALSE(r.form().SlotSpinning);
     EXPECT_EQ(r.lcd(), " 435   ");
     EXPECT_FALSE(r.device->nextDeadline());
     r.tap(Key::A); // further presses change nothing
@@ -74,7 +74,7 @@ TEST_F(Slots, FourReelsWrapNineToZero)
         r.tap(Key::A);
     r.at(76);
     EXPECT_EQ(r.lcd(), "1270   ");
-    EXPECT_EQ(r.form().SlotSpinning, 0);
+    EXPECT_FALSE(r.form().SlotSpinning);
 }
 
 TEST_F(Slots, LateWakeUpCatchesUpStepByStep)

@@ -144,16 +144,16 @@ TEST_F(Watch, AMeasurementLeftRunningStartsAfreshOnReturn)
 TEST_F(Watch, ResetOnlyWhenStopped)
 {
     r.tap(Key::B); // B in state 0: nothing
-    EXPECT_EQ(r.form().StopState, 0);
+    EXPECT_EQ(r.form().StopState, StopwatchState::Reset);
     r.tap(Key::A);
     r.at(3000);
     r.tap(Key::B); // split, not reset
-    EXPECT_EQ(r.form().StopState, 5);
+    EXPECT_EQ(r.form().StopState, StopwatchState::Split);
     r.tap(Key::A);
     r.tap(Key::A); // stop
     r.tap(Key::B); // reset
     EXPECT_EQ(r.lcd(), "00:00 00");
-    EXPECT_EQ(r.form().StopState, 0);
+    EXPECT_EQ(r.form().StopState, StopwatchState::Reset);
     r.at(9000);
     EXPECT_EQ(r.lcd(), "00:00 00");
     r.tap(Key::A); // a fresh start from zero
@@ -172,7 +172,7 @@ TEST_F(Watch, SelectOrStartEndsTheMeasurement)
         rig.at(4000);
         rig.tap(Key::B); // split, marker blinking
         rig.tap(leave);
-        EXPECT_EQ(rig.marker(), rig.form().ModeNo); // shown and steady
+        EXPECT_EQ(rig.marker(), static_cast<int>(rig.form().ModeNo)); // shown and steady
         const std::string shown = rig.lcd();
         rig.at(9000);
         EXPECT_EQ(rig.lcd(), shown);
@@ -184,9 +184,9 @@ TEST_F(Watch, HeldBStepsOncePerRepeat)
 {
     r.tap(Key::A);
     r.at(1000);
-    r.press(Key::B);                  // split
-    r.press(Key::B);                  // repeat: new split
-    EXPECT_EQ(r.form().StopState, 5); // the new reading was taken and frozen
+    r.press(Key::B);                                      // split
+    r.press(Key::B);                                      // repeat: new split
+    EXPECT_EQ(r.form().StopState, StopwatchState::Split); // the new reading was taken and frozen
     r.at(2000);
     r.press(Key::B);
     EXPECT_EQ(r.lcd(), "00:02 00");
