@@ -29,9 +29,7 @@ void Countdown::pass()
 {
     if (f.CountdownRun != CountdownState::Counting)
         return;
-    f.TimeNow = f.now;
-    f.TimeElapsed = f.TimeNow - f.TimeStart;
-    if (f.TimeElapsed <= 1000)
+    if (!kSecond.take(f))
         return;
     if (f.CountSec >= 1) {
         --f.CountSec;
@@ -46,7 +44,6 @@ void Countdown::pass()
     f.lcd.show(Slot::s0100, GlyphSet::a, f.CountMin);
     f.lcd.show(Slot::s0010, GlyphSet::a, f.CountSec / 10);
     f.lcd.show(Slot::s0001, GlyphSet::a, f.CountSec % 10);
-    f.TimeStart = f.TimeNow - (f.TimeElapsed - 1000);
 }
 
 } // namespace tw

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "activities/activity.h"
+#include "activities/fixed_step.h"
 #include "app/form.h"
 
 namespace tw {
@@ -15,10 +16,11 @@ public:
     void Mode_Countdown();
 
     bool running() const override { return f.CountdownRun == CountdownState::Counting; }
-    int64_t nextDue() const override { return f.TimeStart + 1001; }
+    std::optional<int64_t> nextDue() const override { return kSecond.due(f); }
     void pass() override;
 
 private:
+    static constexpr FixedStep kSecond{1000};
     Form& f;
 };
 

@@ -82,18 +82,13 @@ void Shooting::pass()
 {
     if (!f.ShotRunning)
         return;
-    f.TimeNow = f.now;
-    f.TimeElapsed = f.TimeNow - f.TimeStart;
-    if (f.TimeElapsed <= 1000)
+    if (!kSecond.take(f))
         return;
     --f.ShotSecondsLeft;
     f.lcd.show(Slot::t01, GlyphSet::b, f.ShotSecondsLeft);
     f.lcd.show(Slot::t10, GlyphSet::b, Glyph::Blank);
-    if (f.ShotSecondsLeft == 0) {
+    if (f.ShotSecondsLeft == 0)
         endOfWindow();
-        return;
-    }
-    f.TimeStart = f.TimeNow - (f.TimeElapsed - 1000);
 }
 
 void Shooting::endOfWindow()

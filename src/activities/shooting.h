@@ -2,6 +2,7 @@
 #pragma once
 
 #include "activities/activity.h"
+#include "activities/fixed_step.h"
 #include "app/form.h"
 
 namespace tw {
@@ -25,13 +26,14 @@ public:
     void ScoreBlink_Timer();
 
     bool running() const override { return f.ShotRunning; }
-    int64_t nextDue() const override { return f.TimeStart + 1001; }
+    std::optional<int64_t> nextDue() const override { return kSecond.due(f); }
     void pass() override;
 
 private:
     void endOfWindow();
     void showNumber(int value);
 
+    static constexpr FixedStep kSecond{1000};
     Form& f;
     SettingsIo& m_settings;
 };

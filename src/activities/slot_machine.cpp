@@ -80,10 +80,8 @@ void SlotMachine::pass()
 {
     if (!f.SlotSpinning)
         return;
-    f.TimeNow = f.now;
-    f.TimeElapsed = f.TimeNow - f.TimeStart;
     showReels();
-    if (f.TimeElapsed <= kStepMs)
+    if (!kStep.take(f))
         return;
     const int w = f.SlotStopped;
     const int16_t wrapTo = f.SlotTop == 6 ? 1 : 0;
@@ -93,7 +91,6 @@ void SlotMachine::pass()
             r = r < f.SlotTop ? static_cast<int16_t>(r + 1) : wrapTo;
         }
     }
-    f.TimeStart = f.TimeNow - (f.TimeElapsed - kStepMs);
     if (f.SlotStopped == 4) {
         f.SlotSpinning = false;
         return;

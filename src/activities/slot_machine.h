@@ -2,14 +2,13 @@
 #pragma once
 
 #include "activities/activity.h"
+#include "activities/fixed_step.h"
 #include "app/form.h"
 
 namespace tw {
 
 class SlotMachine : public TimedActivity {
 public:
-    static constexpr int kStepMs = 25;
-
     explicit SlotMachine(Form& form) : f(form) {}
 
     void enter();
@@ -20,11 +19,13 @@ public:
     void Mode_Slot_Clear();
 
     bool running() const override { return f.SlotSpinning; }
-    int64_t nextDue() const override { return f.TimeStart + kStepMs + 1; }
+    std::optional<int64_t> nextDue() const override { return kStep.due(f); }
     void pass() override;
 
 private:
     void showReels();
+    // 40 steps a second.
+    static constexpr FixedStep kStep{25};
     Form& f;
 };
 

@@ -1,7 +1,5 @@
 #include "activities/stopwatch.h"
 
-#include <limits>
-
 #include "activities/digits.h"
 
 namespace tw {
@@ -54,10 +52,11 @@ void Stopwatch::pass()
         f.StopState = S::Split;
 }
 
-int64_t Stopwatch::nextDue() const
+std::optional<int64_t> Stopwatch::nextDue() const
 {
+    // Stopped or split, the display changes only on a press.
     if (f.StopState != StopwatchState::Running)
-        return std::numeric_limits<int64_t>::max();
+        return std::nullopt;
     const int64_t elapsed = f.now - f.TimeStart;
     if (elapsed < 0)
         return f.TimeStart;

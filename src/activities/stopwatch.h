@@ -16,7 +16,7 @@ public:
 
     bool running() const override { return f.StopRun; }
     // While the live time shows, the next change of the hundredths.
-    int64_t nextDue() const override;
+    std::optional<int64_t> nextDue() const override;
     void pass() override;
 
 private:
