@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace tw {
 
@@ -14,8 +15,8 @@ public:
     // The activity's run flag is set.
     virtual bool running() const = 0;
     // The earliest time after the last pass at which a pass changes
-    // something; only asked while running().
-    virtual int64_t nextDue() const = 0;
+    // something, or nothing while only an input can; asked while running().
+    virtual std::optional<int64_t> nextDue() const = 0;
     // One pass of the loop at the form's current time. Tests the run flag
     // first, as the loop would at the top of a pass.
     virtual void pass() = 0;

@@ -5,13 +5,13 @@ namespace tw {
 void Clock::Mode_Clock()
 {
     f.lcd.setVisible(Slot::dot, true);
-    f.ClockRun = kTrue;
+    f.ClockRun = true;
     pass();
 }
 
 void Clock::pass()
 {
-    if (f.ClockRun == 0)
+    if (!f.ClockRun)
         return;
     const TimeOfDay t = f.host.clock->now();
     // Wake just after the local second changes; never in the same millisecond.
@@ -24,13 +24,13 @@ void Clock::pass()
     if ((f.ClockType == 1 || f.ClockType == 3) && h >= 12)
         h -= 12;
     if (about) {
-        f.lcd.show(Slot::t10, GlyphSet::b, 12);
-        f.lcd.show(Slot::t01, GlyphSet::b, 13);
+        f.lcd.show(Slot::t10, GlyphSet::b, Glyph::Ko);
+        f.lcd.show(Slot::t01, GlyphSet::b, Glyph::Ro);
     } else {
         f.lcd.show(Slot::t10, GlyphSet::b, t.second / 10);
         f.lcd.show(Slot::t01, GlyphSet::b, t.second % 10);
     }
-    f.lcd.show(Slot::s1000, GlyphSet::a, h / 10 == 0 ? 11 : h / 10);
+    f.lcd.show(Slot::s1000, GlyphSet::a, h / 10 == 0 ? Glyph::Blank : h / 10);
     f.lcd.show(Slot::s0100, GlyphSet::a, h % 10);
     f.lcd.show(Slot::s0010, GlyphSet::a, m / 10);
     f.lcd.show(Slot::s0001, GlyphSet::a, m % 10);

@@ -12,9 +12,9 @@ public:
 
     void Mode_Clock();
 
-    bool running() const override { return f.ClockRun != 0; }
+    bool running() const override { return f.ClockRun; }
     // The next change of the local second.
-    int64_t nextDue() const override { return m_nextSecond; }
+    std::optional<int64_t> nextDue() const override { return m_nextSecond; }
     void pass() override;
 
 private:

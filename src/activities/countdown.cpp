@@ -9,11 +9,11 @@ void Countdown::DispMode_Countdown(const int16_t& SelectMinutes)
         return;
     f.CountMin = kMinutes[SelectMinutes];
     if (SelectMinutes == 0)
-        f.lcd.show(Slot::s1000, GlyphSet::a, 11);
+        f.lcd.show(Slot::s1000, GlyphSet::a, Glyph::Blank);
     f.lcd.show(Slot::s0100, GlyphSet::a, f.CountMin);
     f.lcd.show(Slot::s0010, GlyphSet::a, 0);
     f.lcd.show(Slot::s0001, GlyphSet::a, 0);
-    f.lcd.show(Slot::t10, GlyphSet::b, 11);
+    f.lcd.show(Slot::t10, GlyphSet::b, Glyph::Blank);
     f.lcd.show(Slot::t01, GlyphSet::b, f.CountMin);
 }
 
@@ -22,23 +22,21 @@ void Countdown::Mode_Countdown()
     --f.CountMin;
     f.CountSec = 60;
     f.TimeStart = f.now;
-    f.CountdownRun = 1;
+    f.CountdownRun = CountdownState::Counting;
 }
 
 void Countdown::pass()
 {
-    if (f.CountdownRun != 1)
+    if (f.CountdownRun != CountdownState::Counting)
         return;
-    f.TimeNow = f.now;
-    f.TimeElapsed = f.TimeNow - f.TimeStart;
-    if (f.TimeElapsed <= 1000)
+    if (!kSecond.take(f))
         return;
     if (f.CountSec >= 1) {
         --f.CountSec;
     } else {
         f.CountSec = 59;
         if (f.CountMin < 1) {
-            f.CountdownRun = 2;
+            f.CountdownRun = CountdownState::Finished;
             return;
         }
         --f.CountMin;
@@ -46,7 +44,6 @@ void Countdown::pass()
     f.lcd.show(Slot::s0100, GlyphSet::a, f.CountMin);
     f.lcd.show(Slot::s0010, GlyphSet::a, f.CountSec / 10);
     f.lcd.show(Slot::s0001, GlyphSet::a, f.CountSec % 10);
-    f.TimeStart = f.TimeNow - (f.TimeElapsed - 1000);
 }
 
 } // namespace tw

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "activities/activity.h"
+#include "activities/fixed_step.h"
 #include "app/form.h"
 
 namespace tw {
@@ -14,11 +15,12 @@ public:
     void DispMode_Countdown(const int16_t& SelectMinutes);
     void Mode_Countdown();
 
-    bool running() const override { return f.CountdownRun == 1; }
-    int64_t nextDue() const override { return f.TimeStart + 1001; }
+    bool running() const override { return f.CountdownRun == CountdownState::Counting; }
+    std::optional<int64_t> nextDue() const override { return kSecond.due(f); }
     void pass() override;
 
 private:
+    static constexpr FixedStep kSecond{1000};
     Form& f;
 };
 

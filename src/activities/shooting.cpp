@@ -6,11 +6,11 @@ namespace tw {
 
 void Shooting::arm()
 {
-    if (f.ShotState != 0)
+    if (f.ShotState != ShootingState::Idle)
         return;
-    f.ShotState = 1;
-    f.ScoreBlinkOn = kFalse;
-    for (Slot s : {Slot::s1000, Slot::s0100, Slot::s0010, Slot::s0001})
+    f.ShotState = ShootingState::Armed;
+    f.ScoreBlinkOn = false;
+    for (Slot s : kLargeDigits)
         f.lcd.setVisible(s, true);
     f.ScoreBlink.setInterval(0, f.now);
     f.B_Count = 0;
@@ -22,24 +22,24 @@ void Shooting::arm()
     DispMode_Shooting();
 }
 
-void Shooting::hit(int16_t& downFlag, int16_t& counter)
+void Shooting::hit(bool& downFlag, int16_t& counter)
 {
-    if (downFlag != 0)
+    if (downFlag)
         return;
-    downFlag = kTrue;
+    downFlag = true;
     // The dispatcher hands in the counter of the button that was pressed.
     const HitButton button = &counter == &f.B_Count ? HitButton::B : HitButton::A;
-    if (f.ShotRunning == 0 && f.ShotState == 1) {
+    if (!f.ShotRunning && f.ShotState == ShootingState::Armed) {
         // The starting hit counts here and only here: the run goes on as a
         // state machine, so this press never reaches the counting branch.
         ++counter;
         m_recorder.begin(f.now, f.host.history ? f.host.history->wallClockMs() : 0, button, m_source);
-        f.ShotRunning = kTrue;
+        f.ShotRunning = true;
         Mode_Shooting();
         Mode_ShootingCount();
         return;
     }
-    if (f.ShotRunning != 0) {
+    if (f.ShotRunning) {
         ++counter;
         m_recorder.hit(f.now, button, m_source);
         Mode_Shooting();
@@ -62,9 +62,9 @@ void Shooting::showNumber(int value)
         rest -= 10;
         ++te;
     }
-    f.lcd.show(Slot::s1000, GlyphSet::a, value >= 1000 ? th : 11);
-    f.lcd.show(Slot::s0100, GlyphSet::a, value >= 100 ? hu : 11);
-    f.lcd.show(Slot::s0010, GlyphSet::a, value >= 10 ? te : 11);
+    f.lcd.show(Slot::s1000, GlyphSet::a, value >= 1000 ? th : Glyph::Blank);
+    f.lcd.show(Slot::s0100, GlyphSet::a, value >= 100 ? hu : Glyph::Blank);
+    f.lcd.show(Slot::s0010, GlyphSet::a, value >= 10 ? te : Glyph::Blank);
     f.lcd.show(Slot::s0001, GlyphSet::a, rest);
 }
 
@@ -78,27 +78,22 @@ void Shooting::Mode_Shooting()
 void Shooting::Mode_ShootingCount()
 {
     f.TimeStart = f.now;
-    f.ShotState = 2;
-    f.ShotRunning = kTrue;
+    f.ShotState = ShootingState::Running;
+    f.ShotRunning = true;
     f.ShotSecondsLeft = kRunSeconds;
 }
 
 void Shooting::pass()
 {
-    if (f.ShotRunning == 0)
+    if (!f.ShotRunning)
         return;
-    f.TimeNow = f.now;
-    f.TimeElapsed = f.TimeNow - f.TimeStart;
-    if (f.TimeElapsed <= 1000)
+    if (!kSecond.take(f))
         return;
     --f.ShotSecondsLeft;
     f.lcd.show(Slot::t01, GlyphSet::b, f.ShotSecondsLeft);
-    f.lcd.show(Slot::t10, GlyphSet::b, 11);
-    if (f.ShotSecondsLeft == 0) {
+    f.lcd.show(Slot::t10, GlyphSet::b, Glyph::Blank);
+    if (f.ShotSecondsLeft == 0)
         endOfWindow();
-        return;
-    }
-    f.TimeStart = f.TimeNow - (f.TimeElapsed - 1000);
 }
 
 void Shooting::endOfWindow()
@@ -110,13 +105,13 @@ void Shooting::endOfWindow()
     const bool newBest = f.ShotTotal > f.BestScore;
     if (newBest) {
         f.BestScore = f.ShotTotal;
-        f.ScoreBlinkOn = kTrue;
+        f.ScoreBlinkOn = true;
         f.ScoreBlinkPhase = 1;
         f.ScoreBlink.setInterval(BlinkTimer::kBlinkMs, f.now);
         m_settings.saveBestScore(f.BestScore);
     }
-    f.ShotState = 0;
-    f.ShotRunning = kFalse;
+    f.ShotState = ShootingState::Idle;
+    f.ShotRunning = false;
     if (f.host.history)
         f.host.history->shotRunFinished(m_recorder.finish(f.ShotTotal, f.A_Count, f.B_Count, newBest));
 }
@@ -136,10 +131,10 @@ void Shooting::DispMode_Shooting()
 
 void Shooting::ScoreBlink_Timer()
 {
-    if (f.ScoreBlinkOn == 0 || f.ModeNo != 0)
+    if (!f.ScoreBlinkOn || f.ModeNo != Mode::STNG)
         return;
     const bool show = f.ScoreBlinkPhase != 1;
-    for (Slot s : {Slot::s1000, Slot::s0100, Slot::s0010, Slot::s0001})
+    for (Slot s : kLargeDigits)
         f.lcd.setVisible(s, show);
     f.ScoreBlinkPhase = static_cast<int16_t>(-f.ScoreBlinkPhase);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "activities/activity.h"
+#include "activities/fixed_step.h"
 #include "activities/shot_recorder.h"
 #include "app/form.h"
 
@@ -18,7 +19,7 @@ public:
     // START in STNG.
     void arm();
     // A (code 66) or B (code 86) in STNG: the hit step with the held flag.
-    void hit(int16_t& downFlag, int16_t& counter);
+    void hit(bool& downFlag, int16_t& counter);
 
     void Mode_Shooting();
     void Mode_ShootingCount();
@@ -28,14 +29,15 @@ public:
     // Whether the hits that follow are key presses or clicks, for the record.
     void setHitSource(HitSource source) { m_source = source; }
 
-    bool running() const override { return f.ShotRunning != 0; }
-    int64_t nextDue() const override { return f.TimeStart + 1001; }
+    bool running() const override { return f.ShotRunning; }
+    std::optional<int64_t> nextDue() const override { return kSecond.due(f); }
     void pass() override;
 
 private:
     void endOfWindow();
     void showNumber(int value);
 
+    static constexpr FixedStep kSecond{1000};
     Form& f;
     SettingsIo& m_settings;
     ShotRecorder m_recorder;

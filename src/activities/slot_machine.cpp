@@ -2,10 +2,6 @@
 
 namespace tw {
 
-namespace {
-constexpr Slot kReelSlots[] = {Slot::s1000, Slot::s0100, Slot::s0010, Slot::s0001};
-}
-
 void SlotMachine::enter()
 {
     f.lcd.show(Slot::s1000, GlyphSet::a, 0);
@@ -15,17 +11,17 @@ void SlotMachine::enter()
     f.lcd.show(Slot::s0010, GlyphSet::a, 0);
     f.lcd.setVisible(Slot::s0010, true);
     f.lcd.show(Slot::s0001, GlyphSet::a, 0);
-    f.lcd.show(Slot::t10, GlyphSet::b, 11);
-    f.lcd.show(Slot::t01, GlyphSet::b, 11);
+    f.lcd.show(Slot::t10, GlyphSet::b, Glyph::Blank);
+    f.lcd.show(Slot::t01, GlyphSet::b, Glyph::Blank);
     f.lcd.setVisible(Slot::dot, false);
     Mode_Slot_Clear();
 }
 
 void SlotMachine::start()
 {
-    if (f.SlotSpinning != 0)
+    if (f.SlotSpinning)
         return;
-    f.SlotSpinning = 1;
+    f.SlotSpinning = true;
     f.SlotStopped = 0;
     Mode_Slot();
 }
@@ -38,9 +34,9 @@ void SlotMachine::stopNext()
 
 void SlotMachine::switchReels()
 {
-    if (f.SlotSpinning == 0)
+    if (!f.SlotSpinning)
         f.SlotReels = f.SlotReels == 3 ? 4 : (f.SlotReels == 4 ? 3 : f.SlotReels);
-    for (Slot s : kReelSlots)
+    for (Slot s : kLargeDigits)
         f.lcd.show(s, GlyphSet::a, 0);
     if (f.SlotReels == 3) {
         f.lcd.setVisible(Slot::s1000, false);
@@ -61,7 +57,7 @@ void SlotMachine::Mode_Slot()
         const double x = f.host.random->next();
         r = static_cast<int16_t>(three ? static_cast<int>(x * 6) + 1 : static_cast<int>(x * 10));
     }
-    f.SlotSpinning = 1;
+    f.SlotSpinning = true;
     f.TimeStart = f.now;
     f.SlotStopped = static_cast<int16_t>(4 - f.SlotReels);
     pass();
@@ -69,7 +65,7 @@ void SlotMachine::Mode_Slot()
 
 void SlotMachine::Mode_Slot_Clear()
 {
-    f.SlotSpinning = 0;
+    f.SlotSpinning = false;
     f.SlotReels = 3;
     f.SlotStopped = 0;
 }
@@ -77,17 +73,15 @@ void SlotMachine::Mode_Slot_Clear()
 void SlotMachine::showReels()
 {
     for (int i = 0; i < 4; ++i)
-        f.lcd.show(kReelSlots[i], GlyphSet::a, f.SlotReel[i]);
+        f.lcd.show(kLargeDigits[i], GlyphSet::a, f.SlotReel[i]);
 }
 
 void SlotMachine::pass()
 {
-    if (f.SlotSpinning == 0)
+    if (!f.SlotSpinning)
         return;
-    f.TimeNow = f.now;
-    f.TimeElapsed = f.TimeNow - f.TimeStart;
     showReels();
-    if (f.TimeElapsed <= kStepMs)
+    if (!kStep.take(f))
         return;
     const int w = f.SlotStopped;
     const int16_t wrapTo = f.SlotTop == 6 ? 1 : 0;
@@ -97,9 +91,8 @@ void SlotMachine::pass()
             r = r < f.SlotTop ? static_cast<int16_t>(r + 1) : wrapTo;
         }
     }
-    f.TimeStart = f.TimeNow - (f.TimeElapsed - kStepMs);
     if (f.SlotStopped == 4) {
-        f.SlotSpinning = 0;
+        f.SlotSpinning = false;
         return;
     }
     // The loop's next poll follows at once and draws the step.

@@ -2,14 +2,13 @@
 #pragma once
 
 #include "activities/activity.h"
+#include "activities/fixed_step.h"
 #include "app/form.h"
 
 namespace tw {
 
 class SlotMachine : public TimedActivity {
 public:
-    static constexpr int kStepMs = 25;
-
     explicit SlotMachine(Form& form) : f(form) {}
 
     void enter();
@@ -19,12 +18,14 @@ public:
     void Mode_Slot();
     void Mode_Slot_Clear();
 
-    bool running() const override { return f.SlotSpinning != 0; }
-    int64_t nextDue() const override { return f.TimeStart + kStepMs + 1; }
+    bool running() const override { return f.SlotSpinning; }
+    std::optional<int64_t> nextDue() const override { return kStep.due(f); }
     void pass() override;
 
 private:
     void showReels();
+    // 40 steps a second.
+    static constexpr FixedStep kStep{25};
     Form& f;
 };
 

@@ -1,7 +1,5 @@
 #include "activities/stopwatch.h"
 
-#include <limits>
-
 #include "activities/digits.h"
 
 namespace tw {
@@ -12,7 +10,7 @@ constexpr int64_t kHour = 3600000;
 
 void Stopwatch::showZero()
 {
-    for (Slot s : {Slot::s1000, Slot::s0100, Slot::s0010, Slot::s0001})
+    for (Slot s : kLargeDigits)
         f.lcd.show(s, GlyphSet::a, 0);
     f.lcd.show(Slot::t10, GlyphSet::b, 0);
     f.lcd.show(Slot::t01, GlyphSet::b, 0);
@@ -28,20 +26,21 @@ void Stopwatch::Mode_Stop()
 
 void Stopwatch::pass()
 {
-    if (f.StopRun != kTrue)
+    using S = StopwatchState;
+    if (!f.StopRun)
         return;
-    if (f.StopState == 3) {
+    if (f.StopState == S::Resuming) {
         // Leave out the time the watch stood still.
         f.TimeStart += f.now - f.TimeNow;
-        f.StopState = 1;
+        f.StopState = S::Running;
     }
-    if (f.StopState == 2)
+    if (f.StopState == S::Stopped)
         return;
     f.TimeNow = f.now;
     f.TimeElapsed = f.TimeNow - f.TimeStart;
     int64_t ms = f.TimeElapsed < 0 ? 0 : f.TimeElapsed % kHour;
     const TimeDigits d = splitMilliseconds(ms);
-    if (f.StopState != 5) {
+    if (f.StopState != S::Split) {
         f.lcd.show(Slot::s1000, GlyphSet::a, d.tenMinutes);
         f.lcd.show(Slot::s0100, GlyphSet::a, d.minutes);
         f.lcd.show(Slot::s0010, GlyphSet::a, d.tenSeconds);
@@ -49,14 +48,15 @@ void Stopwatch::pass()
         f.lcd.show(Slot::t10, GlyphSet::b, d.tenths);
         f.lcd.show(Slot::t01, GlyphSet::b, d.hundredths);
     }
-    if (f.StopState == 9)
-        f.StopState = 5;
+    if (f.StopState == S::NewSplit)
+        f.StopState = S::Split;
 }
 
-int64_t Stopwatch::nextDue() const
+std::optional<int64_t> Stopwatch::nextDue() const
 {
-    if (f.StopState != 1)
-        return std::numeric_limits<int64_t>::max();
+    // Stopped or split, the display changes only on a press.
+    if (f.StopState != StopwatchState::Running)
+        return std::nullopt;
     const int64_t elapsed = f.now - f.TimeStart;
     if (elapsed < 0)
         return f.TimeStart;
@@ -65,9 +65,9 @@ int64_t Stopwatch::nextDue() const
 
 void Stopwatch::Mode_Countdown_Stop_Clear()
 {
-    f.CountdownRun = 0;
-    f.StopState = 0;
-    f.StopRun = kFalse;
+    f.CountdownRun = CountdownState::Idle;
+    f.StopState = StopwatchState::Reset;
+    f.StopRun = false;
     f.Timer1Phase = -1;
     f.lcd.setVisible(Slot::mode, true);
     f.Timer1.setInterval(0, f.now);

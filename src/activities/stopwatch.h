@@ -14,9 +14,9 @@ public:
     void Mode_Stop();
     void Mode_Countdown_Stop_Clear();
 
-    bool running() const override { return f.StopRun == kTrue; }
+    bool running() const override { return f.StopRun; }
     // While the live time shows, the next change of the hundredths.
-    int64_t nextDue() const override;
+    std::optional<int64_t> nextDue() const override;
     void pass() override;
 
 private:

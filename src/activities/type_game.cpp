@@ -4,21 +4,17 @@
 
 namespace tw {
 
-namespace {
-constexpr Slot kWindow[] = {Slot::s1000, Slot::s0100, Slot::s0010, Slot::s0001};
-}
-
 void TypeGame::Mode_Type()
 {
     f.TypePos = 0;
     f.host.random->reseed();
     for (auto& d : f.TypeItems)
         d = static_cast<int16_t>(10 * f.host.random->next());
-    for (Slot s : kWindow)
+    for (Slot s : kLargeDigits)
         f.lcd.setVisible(s, true);
     for (int k = 0; k < 4; ++k)
-        f.lcd.show(kWindow[k], GlyphSet::a, f.TypeItems[k]);
-    f.lcd.show(Slot::t10, GlyphSet::b, 11);
+        f.lcd.show(kLargeDigits[k], GlyphSet::a, f.TypeItems[k]);
+    f.lcd.show(Slot::t10, GlyphSet::b, Glyph::Blank);
     f.lcd.show(Slot::t01, GlyphSet::b, 0);
 }
 
@@ -34,9 +30,9 @@ void TypeGame::Mode_Type_run(const int16_t& type_val)
     ++f.TypePos;
     for (int k = 0; k < 4; ++k) {
         const int i = f.TypePos + k;
-        f.lcd.show(kWindow[k], GlyphSet::a, i < kDigits ? f.TypeItems[i] : 11);
+        f.lcd.show(kLargeDigits[k], GlyphSet::a, i < kDigits ? f.TypeItems[i] : Glyph::Blank);
     }
-    f.lcd.show(Slot::t10, GlyphSet::b, f.TypePos < 10 ? 11 : f.TypePos / 10);
+    f.lcd.show(Slot::t10, GlyphSet::b, f.TypePos < 10 ? Glyph::Blank : f.TypePos / 10);
     f.lcd.show(Slot::t01, GlyphSet::b, f.TypePos % 10);
     if (f.TypePos == kDigits) {
         showResult();
@@ -55,7 +51,7 @@ void TypeGame::showResult()
     if (f.TimeElapsed >= kLongestMs)
         f.TimeElapsed = kLongestMs;
     const TimeDigits d = splitMilliseconds(f.TimeElapsed);
-    f.lcd.show(Slot::s1000, GlyphSet::a, d.tenMinutes == 0 ? 11 : d.tenMinutes);
+    f.lcd.show(Slot::s1000, GlyphSet::a, d.tenMinutes == 0 ? Glyph::Blank : d.tenMinutes);
     f.lcd.show(Slot::s0100, GlyphSet::a, d.minutes);
     f.lcd.show(Slot::s0010, GlyphSet::a, d.tenSeconds);
     f.lcd.show(Slot::s0001, GlyphSet::a, d.seconds);

@@ -1,18 +1,41 @@
 #include "app/device.h"
 
-#include <limits>
-
 #include "app/conversions.h"
 
 namespace tw {
 
 namespace {
-constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
+
+// A timer control's entry: due at its next tick while it runs.
+Scheduler::Entry ticksOf(BlinkTimer& timer, std::function<void()> handler)
+{
+    return {[&timer]() -> std::optional<int64_t> {
+                if (!timer.running())
+                    return std::nullopt;
+                return timer.due();
+            },
+            [&timer, handler = std::move(handler)] {
+                timer.ticked();
+                handler();
+            }};
 }
+
+} // namespace
 
 Device::Device(const Services& services)
     : m_shooting(f, m_settings), m_settings(f, m_skins, m_views, m_clockKinds),
-      m_dispatcher(f, Activities{m_shooting, m_clock, m_stopwatch, m_countdown, m_slot, m_type, m_views})
+      m_dispatcher(f, Activities{m_shooting, m_clock, m_stopwatch, m_countdown, m_slot, m_type, m_views}),
+      m_scheduler({
+          // On a tie the activity's step comes first, then the timers in this order.
+          {[this]() -> std::optional<int64_t> {
+               const TimedActivity* loop = activeLoop();
+               return loop ? loop->nextDue() : std::nullopt;
+           },
+           [this] { activeLoop()->pass(); }},
+          ticksOf(f.Timer1, [this] { m_blink.Timer1_Timer(); }),
+          ticksOf(f.ModeBlink, [this] { m_blink.ModeBlink_Timer(); }),
+          ticksOf(f.ScoreBlink, [this] { m_shooting.ScoreBlink_Timer(); }),
+      })
 {
     f.host = services;
 }
@@ -48,8 +71,8 @@ void Device::Form_Unload(int16_t Cancel)
     if (m_ended)
         return;
     m_settings.saveAtExit(Cancel == 2);
-    f.ClockRun = 0;
-    f.CountdownRun = 0;
+    f.ClockRun = false;
+    f.CountdownRun = CountdownState::Idle;
     m_ended = true;
 }
 
@@ -70,32 +93,7 @@ void Device::advance(int64_t now)
     // applied at the current time.
     if (now < f.now)
         now = f.now;
-    for (;;) {
-        TimedActivity* loop = activeLoop();
-        int64_t due = loop ? loop->nextDue() : kNever;
-        BlinkTimer* timers[] = {&f.Timer1, &f.ModeBlink, &f.ScoreBlink};
-        BlinkTimer* timer = nullptr;
-        for (BlinkTimer* t : timers) {
-            if (t->running() && t->due() < due) {
-                due = t->due();
-                timer = t;
-            }
-        }
-        if (due > now)
-            break;
-        f.now = due;
-        if (!timer) {
-            loop->pass();
-            continue;
-        }
-        timer->ticked();
-        if (timer == &f.Timer1)
-            m_blink.Timer1_Timer();
-        else if (timer == &f.ModeBlink)
-            m_blink.ModeBlink_Timer();
-        else
-            m_shooting.ScoreBlink_Timer();
-    }
+    m_scheduler.runUntil(now, f.now);
     f.now = now;
     if (TimedActivity* loop = activeLoop())
         loop->pass();
@@ -105,16 +103,7 @@ std::optional<int64_t> Device::nextDeadline() const
 {
     if (m_ended || m_startupError)
         return std::nullopt;
-    int64_t due = kNever;
-    if (const TimedActivity* loop = activeLoop())
-        due = loop->nextDue();
-    for (const BlinkTimer* t : {&f.Timer1, &f.ModeBlink, &f.ScoreBlink}) {
-        if (t->running() && t->due() < due)
-            due = t->due();
-    }
-    if (due == kNever)
-        return std::nullopt;
-    return due;
+    return m_scheduler.next();
 }
 
 void Device::afterInput()
@@ -152,9 +141,9 @@ void Device::click(HotArea area, int64_t at)
     m_shooting.setHitSource(HitSource::Key);
     // A click is a press and its release at once.
     if (code == Key::A)
-        f.A_Down = kFalse;
+        f.A_Down = false;
     else if (code == Key::B)
-        f.B_Down = kFalse;
+        f.B_Down = false;
     afterInput();
 }
 

@@ -15,6 +15,7 @@
 #include "activities/stopwatch.h"
 #include "activities/type_game.h"
 #include "app/form.h"
+#include "app/scheduler.h"
 #include "app/settings.h"
 #include "display/clock_kinds.h"
 #include "display/skins.h"
@@ -78,6 +79,9 @@ private:
     Dispatcher m_dispatcher;
     // At most one loop runs: every way out of a mode clears its flag.
     const std::array<TimedActivity*, 5> m_loops{&m_shooting, &m_slot, &m_stopwatch, &m_countdown, &m_clock};
+    // Everything timed: add a timed thing here and both advance() and
+    // nextDeadline() see it.
+    Scheduler m_scheduler;
     std::optional<std::string> m_startupError;
     bool m_ended = false;
 };

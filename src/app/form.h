@@ -15,8 +15,27 @@
 
 namespace tw {
 
-inline constexpr int16_t kTrue = -1;
-inline constexpr int16_t kFalse = 0;
+// The device's modes, in SELECT's order; the value is ModeNo as stored.
+enum class Mode : int16_t { STNG = 0, TIME = 1, STOP = 2, SLOT = 3, TYPE = 4 };
+
+// What mode 2 shows (CountType).
+enum class CountFace : int16_t { Countdown = 0, Stopwatch = 1 };
+
+// ShotState.
+enum class ShootingState : int16_t { Idle = 0, Armed = 1, Running = 2 };
+
+// StopState: what the stopwatch's loop does in each state.
+enum class StopwatchState : int16_t {
+    Reset = 0,    // 00:00 00 shown, no loop
+    Running = 1,  // live display
+    Stopped = 2,  // display frozen at the last reading
+    Resuming = 3, // the loop leaves the stopped time out, then runs
+    Split = 5,    // timing goes on, display frozen
+    NewSplit = 9, // the loop shows one new reading, then Split
+};
+
+// CountdownRun.
+enum class CountdownState : int16_t { Idle = 0, Counting = 1, Finished = 2 };
 
 struct Services {
     SettingsStore* store = nullptr;
@@ -32,30 +51,30 @@ struct Form {
     // The core's current time in milliseconds of the monotonic tick.
     int64_t now = 0;
 
-    // Mode state machine.
-    int16_t ModeNo = 0;
+    // Mode state machine. ModeLimit: SELECT reaches modes 0 .. ModeLimit + 1.
+    Mode ModeNo = Mode::STNG;
     int16_t ModeLimit = 1;
-    int16_t CountType = 0;
+    CountFace CountType = CountFace::Countdown;
     int16_t CountdownSelect = 0;
-    int16_t A_Down = 0;
-    int16_t B_Down = 0;
+    bool A_Down = false;
+    bool B_Down = false;
 
     // Shooting measurement.
-    int16_t ShotState = 0;
-    int16_t ShotRunning = 0;
+    ShootingState ShotState = ShootingState::Idle;
+    bool ShotRunning = false;
     int16_t A_Count = 0;
     int16_t B_Count = 0;
     int16_t ShotTotal = 0;
     int16_t BestScore = 0;
-    int16_t ScoreBlinkOn = 0;
+    bool ScoreBlinkOn = false;
     int16_t ScoreBlinkPhase = 0;
     int16_t ShotSecondsLeft = 0;
 
     // Clock, stopwatch, countdown.
-    int16_t ClockRun = 0;
-    int16_t StopState = 0;
-    int16_t StopRun = 0;
-    int16_t CountdownRun = 0;
+    bool ClockRun = false;
+    StopwatchState StopState = StopwatchState::Reset;
+    bool StopRun = false;
+    CountdownState CountdownRun = CountdownState::Idle;
     int16_t CountMin = 0;
     int16_t CountSec = 0;
 
@@ -64,7 +83,7 @@ struct Form {
     std::array<int16_t, 100> TypeItems{};
 
     // Slot machine; the reel values live across the passes of one spin.
-    int16_t SlotSpinning = 0;
+    bool SlotSpinning = false;
     int16_t SlotStopped = 0;
     int16_t SlotReels = 1;
     std::array<int16_t, 4> SlotReel{};
@@ -76,7 +95,7 @@ struct Form {
 
     // Appearance.
     int16_t SkinNo = 0;
-    int16_t ViewType = 0;
+    View ViewType = View::Normal;
     int16_t ClockType = 0;
 
     // Shared millisecond fields of the timed activities.

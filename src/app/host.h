@@ -74,7 +74,8 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
-enum class View { Normal, Compact };
+// The two views; the value is ViewType.
+enum class View : int16_t { Normal = 0, Compact = -1 };
 
 // The desktop window. Positions are the notional outer box (436 x 288) in
 // screen pixels: the face's top-left pixel lies at (+3, +22).

@@ -33,13 +33,23 @@ std::optional<int16_t> storedBest(const std::optional<std::string>& text)
 
 void DefaltVar(Form& f)
 {
-    f.SkinNo = f.ModeNo = f.ClockType = f.ViewType = 0;
+    f.SkinNo = f.ClockType = 0;
+    f.ModeNo = Mode::STNG;
+    f.ViewType = View::Normal;
     f.ModeLimit = 1;
-    f.A_Count = f.B_Count = f.ShotTotal = f.BestScore = f.ShotState = f.ShotRunning = 0;
-    f.ScoreBlinkPhase = f.ScoreBlinkOn = 0;
-    f.A_Down = f.B_Down = 0;
-    f.CountdownSelect = f.CountType = f.StopState = f.StopRun = f.ClockRun = f.CountdownRun = 0;
-    f.SlotStopped = f.SlotSpinning = 0;
+    f.A_Count = f.B_Count = f.ShotTotal = f.BestScore = 0;
+    f.ShotState = ShootingState::Idle;
+    f.ShotRunning = false;
+    f.ScoreBlinkPhase = 0;
+    f.ScoreBlinkOn = false;
+    f.A_Down = f.B_Down = false;
+    f.CountdownSelect = 0;
+    f.CountType = CountFace::Countdown;
+    f.StopState = StopwatchState::Reset;
+    f.StopRun = f.ClockRun = false;
+    f.CountdownRun = CountdownState::Idle;
+    f.SlotStopped = 0;
+    f.SlotSpinning = false;
     f.SlotReels = 1;
     f.ModeBlinkPhase = f.Timer1Phase = 1;
     f.TypePos = f.CountMin = f.CountSec = 0;
@@ -96,12 +106,14 @@ void SettingsIo::Load_MAX(Load_MAX_Errors errors)
     raiseModeLimit(f);
 }
 
-int16_t SettingsIo::Load_Mode()
+Mode SettingsIo::Load_Mode()
 {
-    int16_t mode = toInt16(get(kSetup, "MODE", "-1"));
-    if (mode > f.ModeLimit + 1 || mode < -1)
-        mode = -1;
-    return mode == -1 ? mode : static_cast<int16_t>(mode - 1);
+    const int16_t mode = toInt16(get(kSetup, "MODE", "-1"));
+    // -1, 0 and a mode out of reach enter STNG, which SELECT reaches from
+    // the last mode of the cycle.
+    if (mode < 1 || mode > f.ModeLimit + 1)
+        return static_cast<Mode>(f.ModeLimit + 1);
+    return static_cast<Mode>(mode - 1);
 }
 
 void SettingsIo::saveBestScore(int score)
@@ -149,10 +161,10 @@ void SettingsIo::saveAtExit(bool reset)
         s.SaveSetting(kMax, "SEC010", "00");
     } else {
         s.SaveSetting(kSetup, "SKIN", intToText(f.SkinNo));
-        s.SaveSetting(kSetup, "COMPACT", f.ViewType != 0 ? "1" : "0");
+        s.SaveSetting(kSetup, "COMPACT", f.ViewType == View::Compact ? "1" : "0");
         s.SaveSetting(kSetup, "TIME", intToText(f.ClockType));
         s.SaveSetting(kSetup, "BEHIND", boolToText(f.menu.checked(MenuItem::TOP_VIEW)));
-        s.SaveSetting(kSetup, "MODE", intToText(f.ModeNo));
+        s.SaveSetting(kSetup, "MODE", intToText(static_cast<int16_t>(f.ModeNo)));
     }
     s.flush();
 }

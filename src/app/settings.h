@@ -37,8 +37,9 @@ public:
     // Reads the best score and raises ModeLimit from it. During a run of the
     // program a broken text keeps the best score in memory (KeepOnError).
     void Load_MAX(Load_MAX_Errors errors = ThrowOnError);
-    // The stored mode minus one (or -1), ready for the SELECT that enters it.
-    int16_t Load_Mode();
+    // The mode before the stored one in SELECT's cycle, so that the SELECT
+    // that follows enters the stored mode exactly as a press would.
+    Mode Load_Mode();
 
     // Written the moment a new best is set, on disk before it returns so a
     // kill keeps it, unless the store already holds a better one (from

@@ -19,9 +19,9 @@ int setCount(GlyphSet set)
 Size pictureSize(Picture p)
 {
     switch (p.set) {
-    case GlyphSet::a: return p.index == 10 ? Size{8, 32} : Size{19, 32};
-    case GlyphSet::b: return p.index == 10 ? Size{9, 3} : Size{15, 24};
-    case GlyphSet::c: return p.index == 0 ? Size{25, 8} : Size{25, 10};
+    case GlyphSet::a: return p.index == Glyph::Colon ? Size{8, 32} : Size{19, 32};
+    case GlyphSet::b: return p.index == Glyph::Bar ? Size{9, 3} : Size{15, 24};
+    case GlyphSet::c: return p.index == static_cast<int>(Label::Blank) ? Size{25, 8} : Size{25, 10};
     case GlyphSet::skin: return {430, 263};
     case GlyphSet::None: return {};
     }
@@ -74,13 +74,13 @@ std::string figure(const SlotState& s)
         return " ";
     const int i = s.picture.index;
     const GlyphSet set = s.picture.set;
-    if (set == GlyphSet::None || ((set == GlyphSet::a || set == GlyphSet::b) && i == 11))
+    if (set == GlyphSet::None || ((set == GlyphSet::a || set == GlyphSet::b) && i == Glyph::Blank))
         return " ";
     if ((set == GlyphSet::a || set == GlyphSet::b) && i <= 9)
         return std::string(1, static_cast<char>('0' + i));
-    if (set == GlyphSet::b && i == 12)
+    if (set == GlyphSet::b && i == Glyph::Ko)
         return "コ";
-    if (set == GlyphSet::b && i == 13)
+    if (set == GlyphSet::b && i == Glyph::Ro)
         return "ロ";
     // A colon, the bar or a label in a figure place is a fault worth seeing.
     return "?";
@@ -93,7 +93,7 @@ const char* const kLabels[] = {"", "STNG", "TIME", "STOP", "SLOT", "TYPE", "CNTD
 std::string Lcd::text() const
 {
     const auto& d = (*this)[Slot::dot];
-    const bool colon = d.visible && d.picture == Picture{GlyphSet::a, 10};
+    const bool colon = d.visible && d.picture == Picture{GlyphSet::a, Glyph::Colon};
     return figure((*this)[Slot::s1000]) + figure((*this)[Slot::s0100]) + (colon ? ":" : "") +
            figure((*this)[Slot::s0010]) + figure((*this)[Slot::s0001]) + " " + figure((*this)[Slot::t10]) +
            figure((*this)[Slot::t01]);
@@ -156,11 +156,11 @@ void SetForm(Lcd& lcd)
 void DspGraphic(Lcd& lcd)
 {
     lcd.show(Slot::Paneru, GlyphSet::skin, 0);
-    lcd.show(Slot::dot, GlyphSet::a, 10);
-    lcd.show(Slot::mode_view, GlyphSet::c, 0);
-    lcd.show(Slot::mode, GlyphSet::b, 10);
+    lcd.show(Slot::dot, GlyphSet::a, Glyph::Colon);
+    lcd.showLabel(Label::Blank);
+    lcd.show(Slot::mode, GlyphSet::b, Glyph::Bar);
     lcd.setVisible(Slot::mode_view, false);
-    lcd.show(Slot::mode_view, GlyphSet::c, 1);
+    lcd.showLabel(Label::STNG);
     lcd.show(Slot::Compact, GlyphSet::skin, 3);
 }
 

@@ -32,6 +32,21 @@ int setCount(GlyphSet set);
 enum class Slot : uint8_t { Compact, Paneru, s1000, s0100, s0010, s0001, t10, t01, dot, mode, mode_view, Count };
 inline constexpr int kSlotCount = static_cast<int>(Slot::Count);
 
+// The four large figure places, left to right.
+inline constexpr std::array<Slot, 4> kLargeDigits{Slot::s1000, Slot::s0100, Slot::s0010, Slot::s0001};
+
+// Glyphs with a role of their own; 0 to 9 of sets a and b are the digits.
+namespace Glyph {
+inline constexpr int Blank = 11; // a and b: an unlit figure place, as wide as a figure
+inline constexpr int Colon = 10; // a
+inline constexpr int Bar = 10;   // b: the mode marker
+inline constexpr int Ko = 12;    // b: コ, left half of the about clock's コロ
+inline constexpr int Ro = 13;    // b: ロ
+} // namespace Glyph
+
+// The mode labels of set c, shown in mode_view.
+enum class Label : int8_t { Blank = 0, STNG = 1, TIME = 2, STOP = 3, SLOT = 4, TYPE = 5, CNTD = 6 };
+
 struct SlotState {
     Picture picture;
     bool visible = true;
@@ -43,6 +58,7 @@ class Lcd {
 public:
     // Show glyph: the slot shows that picture from now on, sized to it.
     void show(Slot slot, GlyphSet set, int index);
+    void showLabel(Label label) { show(Slot::mode_view, GlyphSet::c, static_cast<int>(label)); }
     void setVisible(Slot slot, bool visible);
     // Only `mode` moves.
     void setLeft(Slot slot, int left);

@@ -9,7 +9,7 @@ void Views::VIEW_MAX_Click()
     f.lcd.setVisible(Slot::mode_view, false);
     f.lcd.setVisible(Slot::Paneru, true);
     f.lcd.setVisible(Slot::Compact, false);
-    f.ViewType = 0;
+    f.ViewType = View::Normal;
     MakeRgn_L();
     f.menu.setChecked(MenuItem::VIEW_MAX, true);
     f.menu.setChecked(MenuItem::VIEW_MIN, false);
@@ -21,7 +21,7 @@ void Views::VIEW_COMPACT_Click()
     f.lcd.setVisible(Slot::mode_view, true);
     f.lcd.setVisible(Slot::Paneru, false);
     f.lcd.setVisible(Slot::Compact, true);
-    f.ViewType = kTrue;
+    f.ViewType = View::Compact;
     MakeRgn_C();
     Set_FormPos_COMPACT();
     f.menu.setChecked(MenuItem::VIEW_MAX, false);
@@ -61,7 +61,7 @@ void Views::Set_FormPos_COMPACT()
 void Views::centre()
 {
     WindowHost& w = *f.host.window;
-    const PointF c = centredOn(monitorFor(w.position(), view(), w.screens()));
+    const PointF c = centredOn(monitorFor(w.position(), f.ViewType, w.screens()));
     w.move({roundHalfEven(c.x), roundHalfEven(c.y)});
 }
 

@@ -19,8 +19,6 @@ public:
     // Z: the whole outer box centred on the monitor that holds the window.
     void centre();
 
-    View view() const { return f.ViewType != 0 ? View::Compact : View::Normal; }
-
 private:
     Form& f;
 };

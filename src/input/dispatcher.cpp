@@ -13,7 +13,7 @@ namespace tw {
 void Dispatcher::Form_KeyDown(int16_t KeyCode, int16_t /*Shift*/)
 {
     if (const auto digit = Key::digitOf(KeyCode)) {
-        if (f.ModeNo == 4)
+        if (f.ModeNo == Mode::TYPE)
             m.type.Mode_Type_run(*digit);
         return;
     }
@@ -30,117 +30,118 @@ void Dispatcher::Form_KeyDown(int16_t KeyCode, int16_t /*Shift*/)
 void Dispatcher::Form_KeyUp(int16_t KeyCode, int16_t /*Shift*/)
 {
     if (KeyCode == Key::A)
-        f.A_Down = kFalse;
+        f.A_Down = false;
     else if (KeyCode == Key::B)
-        f.B_Down = kFalse;
+        f.B_Down = false;
 }
 
 void Dispatcher::select()
 {
-    if (f.ShotState == 2)
+    if (f.ShotState == ShootingState::Running)
         return;
-    f.ModeNo = f.ModeNo > f.ModeLimit ? 0 : static_cast<int16_t>(f.ModeNo + 1);
-    f.lcd.setLeft(Slot::mode, 238 + 19 * f.ModeNo);
+    const int16_t number = static_cast<int16_t>(f.ModeNo);
+    f.ModeNo = number > f.ModeLimit ? Mode::STNG : static_cast<Mode>(number + 1);
+    // The marker points at the mode's name printed under the LCD.
+    f.lcd.setLeft(Slot::mode, 238 + 19 * static_cast<int>(f.ModeNo));
     m.stopwatch.Mode_Countdown_Stop_Clear();
-    constexpr Slot large[] = {Slot::s1000, Slot::s0100, Slot::s0010, Slot::s0001};
     switch (f.ModeNo) {
-    case 0:
+    case Mode::STNG:
         f.ModeBlink.setInterval(0, f.now);
-        f.lcd.show(Slot::mode_view, GlyphSet::c, 1);
-        f.lcd.show(Slot::t10, GlyphSet::b, 11);
-        f.lcd.show(Slot::t01, GlyphSet::b, 11);
-        f.ClockRun = 0;
-        for (Slot s : large)
+        f.lcd.showLabel(Label::STNG);
+        f.lcd.show(Slot::t10, GlyphSet::b, Glyph::Blank);
+        f.lcd.show(Slot::t01, GlyphSet::b, Glyph::Blank);
+        f.ClockRun = false;
+        for (Slot s : kLargeDigits)
             f.lcd.setVisible(s, true);
         f.lcd.setVisible(Slot::mode, true);
         f.lcd.setVisible(Slot::dot, false);
         m.slot.Mode_Slot_Clear();
         m.shooting.DispMode_Shooting();
         break;
-    case 1:
-        f.lcd.show(Slot::mode_view, GlyphSet::c, 2);
-        f.ShotState = 0;
+    case Mode::TIME:
+        f.lcd.showLabel(Label::TIME);
+        f.ShotState = ShootingState::Idle;
         f.ScoreBlink.setInterval(0, f.now);
-        for (Slot s : large)
+        for (Slot s : kLargeDigits)
             f.lcd.setVisible(s, true);
         m.clock.Mode_Clock();
         break;
-    case 2:
-        f.lcd.show(Slot::mode_view, GlyphSet::c, 3);
-        f.ClockRun = 0;
-        f.CountType = 1;
+    case Mode::STOP:
+        f.lcd.showLabel(Label::STOP);
+        f.ClockRun = false;
+        f.CountType = CountFace::Stopwatch;
         m.stopwatch.Mode_Stop();
         break;
-    case 3:
-        f.lcd.show(Slot::mode_view, GlyphSet::c, 4);
+    case Mode::SLOT:
+        f.lcd.showLabel(Label::SLOT);
         m.slot.enter();
         break;
-    case 4:
-        f.lcd.show(Slot::mode_view, GlyphSet::c, 5);
+    case Mode::TYPE:
+        f.lcd.showLabel(Label::TYPE);
         f.lcd.setVisible(Slot::dot, false);
         m.slot.Mode_Slot_Clear();
         m.type.Mode_Type();
         break;
-    default: break;
     }
 }
 
 void Dispatcher::start()
 {
     switch (f.ModeNo) {
-    case 0: m.shooting.arm(); break;
-    case 2:
+    case Mode::STNG: m.shooting.arm(); break;
+    case Mode::TIME: break;
+    case Mode::STOP:
         m.stopwatch.Mode_Countdown_Stop_Clear();
-        if (f.CountType == 0) {
-            f.CountType = 1;
+        if (f.CountType == CountFace::Countdown) {
+            f.CountType = CountFace::Stopwatch;
             m.stopwatch.Mode_Stop();
-            f.lcd.show(Slot::mode_view, GlyphSet::c, 3);
+            f.lcd.showLabel(Label::STOP);
         } else {
-            f.CountType = 0;
-            f.lcd.show(Slot::s1000, GlyphSet::a, 11);
+            f.CountType = CountFace::Countdown;
+            f.lcd.show(Slot::s1000, GlyphSet::a, Glyph::Blank);
             m.countdown.DispMode_Countdown(f.CountdownSelect);
-            f.lcd.show(Slot::mode_view, GlyphSet::c, 6);
+            f.lcd.showLabel(Label::CNTD);
         }
         break;
-    case 3: m.slot.start(); break;
-    case 4:
-        if (f.TypePos == 99) {
+    case Mode::SLOT: m.slot.start(); break;
+    case Mode::TYPE:
+        if (f.TypePos == TypeGame::kDigits) {
             f.lcd.setVisible(Slot::dot, false);
             m.type.Mode_Type();
         }
         break;
-    default: break;
     }
 }
 
 void Dispatcher::buttonA()
 {
     switch (f.ModeNo) {
-    case 0: m.shooting.hit(f.A_Down, f.A_Count); break;
-    case 2:
-        if (f.CountType == 0) {
-            if (f.CountdownRun == 0) {
+    case Mode::STNG: m.shooting.hit(f.A_Down, f.A_Count); break;
+    case Mode::STOP:
+        if (f.CountType == CountFace::Countdown) {
+            if (f.CountdownRun == CountdownState::Idle) {
                 m.countdown.Mode_Countdown();
-            } else if (f.CountdownRun == 1 || f.CountdownRun == 2) {
-                f.CountdownRun = 0;
+            } else {
+                f.CountdownRun = CountdownState::Idle;
                 m.countdown.DispMode_Countdown(f.CountdownSelect);
             }
         } else {
             stopwatchA();
         }
         break;
-    case 3: m.slot.stopNext(); break;
-    default: break;
+    case Mode::SLOT: m.slot.stopNext(); break;
+    case Mode::TIME:
+    case Mode::TYPE: break;
     }
 }
 
 void Dispatcher::buttonB()
 {
     switch (f.ModeNo) {
-    case 0: m.shooting.hit(f.B_Down, f.B_Count); break;
-    case 2:
-        if (f.CountType == 0) {
-            if (f.CountdownRun == 0) {
+    case Mode::STNG: m.shooting.hit(f.B_Down, f.B_Count); break;
+    case Mode::STOP:
+        if (f.CountType == CountFace::Countdown) {
+            if (f.CountdownRun == CountdownState::Idle) {
                 f.CountdownSelect = f.CountdownSelect > 1 ? 0 : static_cast<int16_t>(f.CountdownSelect + 1);
                 m.countdown.DispMode_Countdown(f.CountdownSelect);
             }
@@ -148,8 +149,9 @@ void Dispatcher::buttonB()
             stopwatchB();
         }
         break;
-    case 3: m.slot.switchReels(); break;
-    default: break;
+    case Mode::SLOT: m.slot.switchReels(); break;
+    case Mode::TIME:
+    case Mode::TYPE: break;
     }
 }
 
@@ -169,46 +171,50 @@ void Dispatcher::markerBlinking()
 
 void Dispatcher::stopwatchA()
 {
+    using S = StopwatchState;
     switch (f.StopState) {
-    case 0:
-        if (f.StopRun == 0) {
-            f.StopState = 1;
-            f.StopRun = kTrue;
+    case S::Reset:
+        if (!f.StopRun) {
+            f.StopState = S::Running;
+            f.StopRun = true;
             m.stopwatch.Mode_Stop();
         }
         break;
-    case 1:
-        f.StopState = 2;
+    case S::Running:
+        f.StopState = S::Stopped;
         markerSteady();
         break;
-    case 2: f.StopState = 3; break;
-    case 3:
-        f.StopState = 1;
+    case S::Stopped: f.StopState = S::Resuming; break;
+    case S::Resuming:
+        f.StopState = S::Running;
         markerBlinking();
         break;
-    case 5:
+    case S::Split:
         markerSteady();
-        f.StopState = 1;
+        f.StopState = S::Running;
         break;
-    default: break;
+    case S::NewSplit: break;
     }
 }
 
 void Dispatcher::stopwatchB()
 {
+    using S = StopwatchState;
     switch (f.StopState) {
-    case 1:
-        f.StopState = 5;
+    case S::Running:
+        f.StopState = S::Split;
         if (f.Timer1.Interval() == 0)
             markerBlinking();
         break;
-    case 2:
-        f.StopState = 0;
-        f.StopRun = 0;
+    case S::Stopped:
+        f.StopState = S::Reset;
+        f.StopRun = false;
         m.stopwatch.Mode_Stop();
         break;
-    case 5: f.StopState = 9; break;
-    default: break;
+    case S::Split: f.StopState = S::NewSplit; break;
+    case S::Reset:
+    case S::Resuming:
+    case S::NewSplit: break;
     }
 }
 

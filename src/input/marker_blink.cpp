@@ -1,5 +1,7 @@
 #include "input/marker_blink.h"
 
+#include "activities/type_game.h"
+
 namespace tw {
 
 void MarkerBlink::Timer1_Timer()
@@ -21,14 +23,14 @@ void MarkerBlink::Timer1_Timer()
 
 void MarkerBlink::ModeBlink_Timer()
 {
-    if (f.ModeBlinkPhase == 1 && f.TypePos != 99 && f.ModeNo == 4) {
+    if (f.ModeBlinkPhase == 1 && f.TypePos != TypeGame::kDigits && f.ModeNo == Mode::TYPE) {
         f.lcd.setVisible(Slot::mode, false);
         f.ModeBlinkPhase = -1;
-    } else if (f.ModeBlinkPhase == -1 && f.TypePos != 99) {
+    } else if (f.ModeBlinkPhase == -1 && f.TypePos != TypeGame::kDigits) {
         f.lcd.setVisible(Slot::mode, true);
         f.ModeBlinkPhase = 1;
     }
-    if (f.TypePos == 99)
+    if (f.TypePos == TypeGame::kDigits)
         f.lcd.setVisible(Slot::mode, true);
 }
 

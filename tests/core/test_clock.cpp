@@ -22,6 +22,7 @@ TEST(Clock, ShowsTheTimeInEachKind)
         {10, 29, 59, {"10:29 59", "10:29 59", "10:00 コロ", "10:00 コロ"}},
         {10, 30, 0, {"10:30 00", "10:30 00", "10:30 コロ", "10:30 コロ"}},
         {10, 47, 0, {"10:47 00", "10:47 00", "10:30 コロ", "10:30 コロ"}},
+        {19, 38, 20, {"19:38 20", " 7:38 20", "19:30 コロ", " 7:30 コロ"}},
     };
     constexpr MenuItem kinds[] = {MenuItem::CLOCK_24, MenuItem::CLOCK_12, MenuItem::CLOCK_24_ABOUT,
                                   MenuItem::CLOCK_12_ABOUT};

@@ -46,16 +46,16 @@ TEST_F(Cntd, TwoMinuteTimeline)
         EXPECT_EQ(r.lcd(), row.lcd) << row.ms;
     }
     r.at(121000);
-    EXPECT_EQ(r.form().CountdownRun, 1);
+    EXPECT_EQ(r.form().CountdownRun, CountdownState::Counting);
     r.at(121001);
-    EXPECT_EQ(r.form().CountdownRun, 2);
+    EXPECT_EQ(r.form().CountdownRun, CountdownState::Finished);
     EXPECT_EQ(r.lcd(), " 0:00  2");
     EXPECT_FALSE(r.device->nextDeadline()); // silent, nothing more happens
     r.tap(Key::B);                          // no preset change after the end
     EXPECT_EQ(r.lcd(), " 0:00  2");
     r.tap(Key::A); // the preset again
     EXPECT_EQ(r.lcd(), " 2:00  2");
-    EXPECT_EQ(r.form().CountdownRun, 0);
+    EXPECT_EQ(r.form().CountdownRun, CountdownState::Idle);
 }
 
 TEST_F(Cntd, AHoldUpIsCaughtUpWithoutStretching)
@@ -70,7 +70,7 @@ TEST_F(Cntd, AHoldUpIsCaughtUpWithoutStretching)
     r.at(180001);
     EXPECT_EQ(r.lcd(), " 0:00  3");
     r.at(181001);
-    EXPECT_EQ(r.form().CountdownRun, 2);
+    EXPECT_EQ(r.form().CountdownRun, CountdownState::Finished);
 }
 
 TEST_F(Cntd, ADuringACountBringsThePresetBack)

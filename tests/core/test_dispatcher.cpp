@@ -11,21 +11,21 @@ TEST(Select, CyclesThroughTheUnlockedModes)
 {
     struct Row {
         const char* best;
-        std::vector<int> cycle; // ModeNo after each SELECT
+        std::vector<Mode> cycle; // after each SELECT
     };
     const Row rows[] = {
-        {"00", {1, 2, 0, 1}},
-        {"82", {1, 2, 3, 0, 1}},
-        {"A0", {1, 2, 3, 4, 0, 1}},
+        {"00", {Mode::TIME, Mode::STOP, Mode::STNG, Mode::TIME}},
+        {"82", {Mode::TIME, Mode::STOP, Mode::SLOT, Mode::STNG, Mode::TIME}},
+        {"A0", {Mode::TIME, Mode::STOP, Mode::SLOT, Mode::TYPE, Mode::STNG, Mode::TIME}},
     };
     for (const Row& row : rows) {
         Rig r;
         r.store.set("MAX", "SEC010", row.best);
         r.load();
-        for (int expected : row.cycle) {
+        for (Mode expected : row.cycle) {
             r.tap(Key::SELECT);
             EXPECT_EQ(r.form().ModeNo, expected) << "best " << row.best;
-            EXPECT_EQ(r.form().lcd[Slot::mode].left, 238 + 19 * expected);
+            EXPECT_EQ(r.form().lcd[Slot::mode].left, 238 + 19 * static_cast<int>(expected));
         }
     }
 }
@@ -49,7 +49,7 @@ TEST(Select, EachModeShowsItsLabelAndIdleDisplay)
         r.tap(Key::SELECT);
         EXPECT_EQ(r.device->lcd().label(), s.label);
         EXPECT_EQ(r.lcd(), s.lcd) << s.label;
-        EXPECT_EQ(r.marker(), r.form().ModeNo);
+        EXPECT_EQ(r.marker(), static_cast<int>(r.form().ModeNo));
     }
 }
 
@@ -68,15 +68,44 @@ TEST(Select, LeavingTimeStopsTheClockDrawing)
     EXPECT_FALSE(r.device->nextDeadline());
 }
 
+TEST(Select, EnteringStngShowsTheBestWholeWithoutTheColon)
+{
+    // From STOP, which shows the colon.
+    Rig r;
+    r.load();
+    r.tap(Key::SELECT);
+    r.tap(Key::SELECT);
+    ASSERT_EQ(r.lcd(), "00:00 00");
+    r.tap(Key::SELECT);
+    EXPECT_EQ(r.lcd(), "   0   ");
+
+    // From SLOT, which hides the first figure place: a run of 140 below a
+    // best of 1000 lowers the limit, so SLOT is followed by STNG.
+    Rig slot;
+    slot.store.set("MAX", "SEC010", "3E8");
+    slot.load();
+    slot.at(0);
+    slot.tap(Key::START);
+    for (int i = 0; i < 140; ++i)
+        slot.tap(i % 2 ? Key::A : Key::B);
+    slot.at(10001);
+    for (int i = 0; i < 3; ++i)
+        slot.tap(Key::SELECT);
+    ASSERT_EQ(slot.lcd(), " 000   ");
+    slot.tap(Key::SELECT);
+    EXPECT_EQ(slot.lcd(), "1000   ");
+}
+
 TEST(Keys, DigitsOutsideTypeAndUnknownCodesDoNothing)
 {
     Rig r;
     r.load();
     const std::string before = r.device->lcd().dump();
-    for (int16_t code : {48, 53, 57, 96, 105, 67, 13, 32, 0})
+    for (int16_t code : {Key::digit(0), Key::digit(5), Key::digit(9), Key::keypad(0), Key::keypad(9), int16_t{'C'},
+                         int16_t{'\r'}, int16_t{' '}, int16_t{0}})
         r.tap(code);
     EXPECT_EQ(r.device->lcd().dump(), before);
-    EXPECT_EQ(r.form().ModeNo, 0);
+    EXPECT_EQ(r.form().ModeNo, Mode::STNG);
 }
 
 TEST(Keys, ButtonsWithoutAMeaningInTheModeDoNothing)

@@ -50,10 +50,11 @@ public:
     {
         const Form& f = m_r.form();
         SCOPED_TRACE(what);
-        ASSERT_GE(f.ModeNo, 0);
-        ASSERT_LE(f.ModeNo, 4);
-        ASSERT_LE(f.ModeNo, f.ModeLimit + 1);
-        ASSERT_EQ(f.lcd[Slot::mode].left, 238 + 19 * f.ModeNo);
+        const int mode = static_cast<int>(f.ModeNo);
+        ASSERT_GE(mode, static_cast<int>(Mode::STNG));
+        ASSERT_LE(mode, static_cast<int>(Mode::TYPE));
+        ASSERT_LE(mode, f.ModeLimit + 1);
+        ASSERT_EQ(f.lcd[Slot::mode].left, 238 + 19 * mode);
         ASSERT_GE(f.SlotStopped, 0);
         ASSERT_LE(f.SlotStopped, 4);
         ASSERT_GE(f.TypePos, 0);
@@ -82,12 +83,13 @@ public:
             }
         }
         // The shooting window is exactly 10 000 ms after the first hit.
-        if (m_lastShotState != 2 && f.ShotState == 2)
+        constexpr ShootingState running = ShootingState::Running;
+        if (m_lastShotState != running && f.ShotState == running)
             m_runStart = m_r.now;
-        if (f.ShotState == 2) {
+        if (f.ShotState == running) {
             ASSERT_LE(m_r.now - m_runStart, 10000);
         }
-        if (m_lastShotState == 2 && f.ShotState != 2) {
+        if (m_lastShotState == running && f.ShotState != running) {
             ASSERT_GE(m_r.now - m_runStart, 10001);
         }
         m_lastShotState = f.ShotState;
@@ -106,7 +108,7 @@ public:
 
 private:
     Rig& m_r;
-    int16_t m_lastShotState = 0;
+    ShootingState m_lastShotState = ShootingState::Idle;
     int64_t m_runStart = 0;
 };
 
@@ -132,7 +134,9 @@ void runRound(std::mt19937_64& rng, int events)
     }
     Checker checker(r);
     checker.check("startup");
-    const std::vector<int16_t> codes{65, 83, 66, 86, 48, 51, 57, 96, 101, 105, 90, 67, 13, 0};
+    const std::vector<int16_t> codes{
+        Key::SELECT,    Key::START,     Key::A,         Key::B,      Key::digit(0), Key::digit(3), Key::digit(9),
+        Key::keypad(0), Key::keypad(5), Key::keypad(9), Key::Centre, 'C',           '\r',          0};
     const std::vector<int64_t> steps{0, 1, 9, 10, 25, 26, 449, 450, 1000, 1001, 9999, 10001, 65000, 600000};
     std::uniform_int_distribution<int> kind(0, 99);
     for (int e = 0; e < events && !d.ended(); ++e) {

@@ -92,11 +92,12 @@ TEST(StoredSettings, StoredModeIsEnteredThroughSelect)
     struct Row {
         const char* mode;
         const char* best; // nullptr: none stored
-        int entered;
+        Mode entered;
     };
     const Row rows[] = {
-        {"2", nullptr, 2},  {"3", nullptr, 0}, {"3", "82", 3},     {"4", "82", 0},    {"4", "A0", 4},
-        {"-1", nullptr, 0}, {"0", nullptr, 0}, {"-5", nullptr, 0}, {"1", nullptr, 1},
+        {"2", nullptr, Mode::STOP}, {"3", nullptr, Mode::STNG},  {"3", "82", Mode::SLOT},
+        {"4", "82", Mode::STNG},    {"4", "A0", Mode::TYPE},     {"-1", nullptr, Mode::STNG},
+        {"0", nullptr, Mode::STNG}, {"-5", nullptr, Mode::STNG}, {"1", nullptr, Mode::TIME},
     };
     for (const Row& row : rows) {
         Rig r;
@@ -105,7 +106,7 @@ TEST(StoredSettings, StoredModeIsEnteredThroughSelect)
             r.store.set("MAX", "SEC010", row.best);
         r.load();
         EXPECT_EQ(r.form().ModeNo, row.entered) << "MODE=" << row.mode;
-        EXPECT_EQ(r.marker(), row.entered);
+        EXPECT_EQ(r.marker(), static_cast<int>(row.entered));
     }
 }
 

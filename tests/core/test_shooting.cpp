@@ -24,7 +24,7 @@ TEST_F(Shoot, ArmingShowsTheBestAndTen)
     r.store.set("MAX", "SEC010", "2A"); // 42, re-read at arming
     r.tap(Key::START);
     EXPECT_EQ(r.lcd(), "  42 10");
-    EXPECT_EQ(r.form().ShotState, 1);
+    EXPECT_EQ(r.form().ShotState, ShootingState::Armed);
 }
 
 TEST_F(Shoot, HitsWhileIdleCountNothing)
@@ -32,7 +32,7 @@ TEST_F(Shoot, HitsWhileIdleCountNothing)
     r.tap(Key::A);
     r.tap(Key::B);
     EXPECT_EQ(r.lcd(), "   0   ");
-    EXPECT_EQ(r.form().ShotState, 0);
+    EXPECT_EQ(r.form().ShotState, ShootingState::Idle);
     EXPECT_FALSE(r.device->nextDeadline());
 }
 
@@ -52,7 +52,7 @@ TEST_F(Shoot, FirstHitCountsOnceAndTheSecondsCountDown)
     EXPECT_EQ(r.lcd(), "   1  1");
     r.at(10001);
     EXPECT_EQ(r.lcd(), "   1  0");
-    EXPECT_EQ(r.form().ShotState, 0);
+    EXPECT_EQ(r.form().ShotState, ShootingState::Idle);
     EXPECT_EQ(r.form().A_Count, 1);
 }
 
@@ -122,7 +122,7 @@ TEST_F(Shoot, StartAndSelectAreIgnoredDuringARun)
     r.at(500);
     r.tap(Key::START);
     r.tap(Key::SELECT);
-    EXPECT_EQ(r.form().ModeNo, 0);
+    EXPECT_EQ(r.form().ModeNo, Mode::STNG);
     EXPECT_EQ(r.marker(), 0);
     EXPECT_EQ(r.lcd(), "   1 10");
     r.tap(Key::A);
@@ -135,15 +135,15 @@ TEST_F(Shoot, StartTwiceChangesNothing)
     const std::string before = r.lcd();
     r.tap(Key::START);
     EXPECT_EQ(r.lcd(), before);
-    EXPECT_EQ(r.form().ShotState, 1);
+    EXPECT_EQ(r.form().ShotState, ShootingState::Armed);
 }
 
 TEST_F(Shoot, SelectWhileArmedDropsTheArming)
 {
     r.tap(Key::START);
     r.tap(Key::SELECT);
-    EXPECT_EQ(r.form().ModeNo, 1);
-    EXPECT_EQ(r.form().ShotState, 0);
+    EXPECT_EQ(r.form().ModeNo, Mode::TIME);
+    EXPECT_EQ(r.form().ShotState, ShootingState::Idle);
 }
 
 // Runs `hits` hits in one run starting at t = 0 and lets it end.
@@ -156,6 +156,20 @@ void run(Rig& r, int hits)
         r.tap(i % 2 ? Key::A : Key::B);
     }
     r.at(10001);
+}
+
+TEST(ShootingBest, EachRunCountsFromZero)
+{
+    Rig r;
+    r.load();
+    run(r, 7); // both buttons
+    r.at(20000);
+    r.tap(Key::START);
+    r.tap(Key::A);
+    r.tap(Key::B);
+    EXPECT_EQ(r.lcd(), "   2 10");
+    r.at(30001);
+    EXPECT_EQ(r.lcd(), "   2  0");
 }
 
 TEST(ShootingBest, EqualScoreIsNoNewBest)
@@ -190,13 +204,14 @@ TEST(ShootingBest, NewBestIsStoredAtOnceUnlocksAndBlinks)
     // START stops the blinking with the digits shown.
     r.tap(Key::START);
     EXPECT_EQ(r.lcd(), " 131 10");
+    EXPECT_FALSE(r.device->nextDeadline()); // armed, nothing to wake for
     r.wait(5000);
     EXPECT_EQ(r.lcd(), " 131 10");
     // SLOT is now in the cycle.
     r.tap(Key::SELECT);
     r.tap(Key::SELECT);
     r.tap(Key::SELECT);
-    EXPECT_EQ(r.form().ModeNo, 3);
+    EXPECT_EQ(r.form().ModeNo, Mode::SLOT);
 }
 
 // How many modes SELECT reaches from STNG before it comes back to STNG.
@@ -274,13 +289,16 @@ TEST(ShootingBest, EnteringTimeStopsTheBlinkWithTheDigitsShown)
     }
 }
 
-TEST(ShootingBest, ScoresAboveFourFiguresShow9999)
+TEST(ShootingBest, TheBestShowsWithoutLeadingZerosAndAtMost9999)
 {
     struct Row {
         const char* stored;
         const char* lcd;
     };
-    const Row rows[] = {{"3E7", " 999   "}, {"270F", "9999   "}, {"2710", "9999   "}, {"7FFF", "9999   "}};
+    const Row rows[] = {
+        {"09", "   9   "},  {"0A", "  10   "},   {"63", "  99   "},   {"64", " 100   "},   {"3E7", " 999   "},
+        {"3E8", "1000   "}, {"270E", "9998   "}, {"270F", "9999   "}, {"2710", "9999   "}, {"7FFF", "9999   "},
+    };
     for (const Row& row : rows) {
         Rig r;
         r.store.set("MAX", "SEC010", row.stored);

@@ -45,14 +45,18 @@ TEST_F(Slots, ThreeReelsStepAndStopFromTheLeft)
     r.at(101);
     EXPECT_EQ(r.lcd(), " 435   ");
     r.tap(Key::A); // the last reel: the spin ends at the next step
-    EXPECT_EQ(r.form().SlotSpinning, 1);
+    EXPECT_TRUE(r.form().SlotSpinning);
     r.at(126);
-    EXPECT_EQ(r.form().SlotSpinning, 0);
+    EXPECT_FALSE(r.form().SlotSpinning);
     EXPECT_EQ(r.lcd(), " 435   ");
     EXPECT_FALSE(r.device->nextDeadline());
     r.tap(Key::A); // further presses change nothing
     r.at(1000);
     EXPECT_EQ(r.lcd(), " 435   ");
+    r.tap(Key::B); // a new choice of reels starts from zeros
+    EXPECT_EQ(r.lcd(), "0000   ");
+    r.tap(Key::B);
+    EXPECT_EQ(r.lcd(), " 000   ");
 }
 
 TEST_F(Slots, FourReelsWrapNineToZero)
@@ -70,7 +74,7 @@ TEST_F(Slots, FourReelsWrapNineToZero)
         r.tap(Key::A);
     r.at(76);
     EXPECT_EQ(r.lcd(), "1270   ");
-    EXPECT_EQ(r.form().SlotSpinning, 0);
+    EXPECT_FALSE(r.form().SlotSpinning);
 }
 
 TEST_F(Slots, LateWakeUpCatchesUpStepByStep)

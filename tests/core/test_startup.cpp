@@ -15,11 +15,11 @@ TEST(Startup, EmptyStoreGivesTheFirstStartState)
     ASSERT_FALSE(d.startupError());
     const Form& f = r.form();
     EXPECT_EQ(f.SkinNo, 0);
-    EXPECT_EQ(f.ViewType, 0);
+    EXPECT_EQ(f.ViewType, View::Normal);
     EXPECT_EQ(f.ClockType, 0);
     EXPECT_EQ(f.BestScore, 0);
     EXPECT_EQ(f.ModeLimit, 1);
-    EXPECT_EQ(f.ModeNo, 0);
+    EXPECT_EQ(f.ModeNo, Mode::STNG);
     EXPECT_TRUE(r.window.topMost);
     EXPECT_TRUE(r.window.shown);
     EXPECT_EQ(r.window.shape, View::Normal);

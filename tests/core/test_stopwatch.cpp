@@ -99,19 +99,61 @@ TEST_F(Watch, SplitFreezesWhileTimeRunsAndTheMarkerBlinks)
     EXPECT_EQ(r.lcd(), "00:22 00");
 }
 
+TEST_F(Watch, TheSplitBlinksUntilLeftAndLeavingShowsTheMarker)
+{
+    r.tap(Key::A);
+    r.at(5000);
+    r.tap(Key::B); // split: hidden at once, then every 450 ms in turn
+    const std::pair<int64_t, int> blink[] = {{5449, -1}, {5450, 2}, {5900, -1}, {6350, 2}, {6800, -1}};
+    for (auto [at, marker] : blink) {
+        r.at(at);
+        EXPECT_EQ(r.marker(), marker) << at;
+    }
+    r.at(6900);
+    r.tap(Key::A); // left while hidden: shown at once, and it stays
+    EXPECT_EQ(r.marker(), 2);
+    for (int64_t at : {7250, 7700, 8150}) {
+        r.at(at);
+        EXPECT_EQ(r.marker(), 2) << at;
+    }
+}
+
+TEST_F(Watch, AMeasurementLeftRunningStartsAfreshOnReturn)
+{
+    for (int16_t leave : {Key::SELECT, Key::START}) {
+        Rig rig;
+        rig.load();
+        rig.tap(Key::SELECT);
+        rig.tap(Key::SELECT);
+        rig.at(0);
+        rig.tap(Key::A);
+        rig.at(3000);
+        rig.tap(leave);
+        while (rig.marker() != 2)
+            rig.tap(Key::SELECT);
+        if (leave == Key::START)
+            rig.tap(Key::START); // back to the stopwatch face
+        ASSERT_EQ(rig.lcd(), "00:00 00");
+        rig.at(4000);
+        rig.tap(Key::A); // a fresh start, not a stop
+        rig.at(4500);
+        EXPECT_EQ(rig.lcd(), "00:00 50") << (leave == Key::START ? "START" : "SELECT");
+    }
+}
+
 TEST_F(Watch, ResetOnlyWhenStopped)
 {
     r.tap(Key::B); // B in state 0: nothing
-    EXPECT_EQ(r.form().StopState, 0);
+    EXPECT_EQ(r.form().StopState, StopwatchState::Reset);
     r.tap(Key::A);
     r.at(3000);
     r.tap(Key::B); // split, not reset
-    EXPECT_EQ(r.form().StopState, 5);
+    EXPECT_EQ(r.form().StopState, StopwatchState::Split);
     r.tap(Key::A);
     r.tap(Key::A); // stop
     r.tap(Key::B); // reset
     EXPECT_EQ(r.lcd(), "00:00 00");
-    EXPECT_EQ(r.form().StopState, 0);
+    EXPECT_EQ(r.form().StopState, StopwatchState::Reset);
     r.at(9000);
     EXPECT_EQ(r.lcd(), "00:00 00");
     r.tap(Key::A); // a fresh start from zero
@@ -130,7 +172,7 @@ TEST_F(Watch, SelectOrStartEndsTheMeasurement)
         rig.at(4000);
         rig.tap(Key::B); // split, marker blinking
         rig.tap(leave);
-        EXPECT_EQ(rig.marker(), rig.form().ModeNo); // shown and steady
+        EXPECT_EQ(rig.marker(), static_cast<int>(rig.form().ModeNo)); // shown and steady
         const std::string shown = rig.lcd();
         rig.at(9000);
         EXPECT_EQ(rig.lcd(), shown);
@@ -142,9 +184,9 @@ TEST_F(Watch, HeldBStepsOncePerRepeat)
 {
     r.tap(Key::A);
     r.at(1000);
-    r.press(Key::B);                  // split
-    r.press(Key::B);                  // repeat: new split
-    EXPECT_EQ(r.form().StopState, 5); // the new reading was taken and frozen
+    r.press(Key::B);                                      // split
+    r.press(Key::B);                                      // repeat: new split
+    EXPECT_EQ(r.form().StopState, StopwatchState::Split); // the new reading was taken and frozen
     r.at(2000);
     r.press(Key::B);
     EXPECT_EQ(r.lcd(), "00:02 00");

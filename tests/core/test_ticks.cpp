@@ -127,9 +127,9 @@ TEST_F(Suspend, TheCountdownEndsAtTheWallTimeItWasSetFor)
     EXPECT_EQ(r.lcd(), " 0:01  5");
     run(1);
     EXPECT_EQ(r.lcd(), " 0:00  5");
-    EXPECT_EQ(r.form().CountdownRun, 1);
+    EXPECT_EQ(r.form().CountdownRun, tw::CountdownState::Counting);
     run(1000);
-    EXPECT_EQ(r.form().CountdownRun, 2);
+    EXPECT_EQ(r.form().CountdownRun, tw::CountdownState::Finished);
     EXPECT_EQ(clocks.boot - started, 301'001);
 }
 

@@ -46,8 +46,10 @@ TEST_F(Type, WindowAndCounterFollowTheCorrectDigits)
     EXPECT_EQ(r.lcd(), "1415  1");
     r.tap(Key::Keypad0 + 1); // keypad digits are the same
     EXPECT_EQ(r.lcd(), "4159  2");
-    while (r.form().TypePos < 10)
+    while (r.form().TypePos < 9)
         typeNext();
+    EXPECT_EQ(r.lcd(), "3589  9");
+    typeNext();
     EXPECT_EQ(r.lcd(), "5897 10");
 }
 
@@ -118,6 +120,17 @@ TEST_F(Type, StartAfterTheEndBeginsANewGame)
     r.tap(Key::START);
     EXPECT_EQ(r.lcd(), "2727  0");
     EXPECT_EQ(r.random.reseeds, 2);
+}
+
+TEST_F(Type, TheMarkerBlinksUpToTheLastDigit)
+{
+    typeNext();
+    while (r.form().TypePos < 98)
+        typeNext();
+    for (auto [at, marker] : {std::pair<int64_t, int>{450, -1}, {900, 4}, {1350, -1}}) {
+        r.at(at);
+        EXPECT_EQ(r.marker(), marker) << at;
+    }
 }
 
 TEST_F(Type, TheBlinkPhaseCarriesIntoTheNextGame)

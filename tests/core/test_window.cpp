@@ -95,7 +95,7 @@ TEST(Views, CompactClampsAndNormalNeverMoves)
     r.choose(MenuItem::VIEW_COMPACT);
     EXPECT_EQ(r.window.pos, (Point{630, 100}));
     EXPECT_EQ(r.window.shape, View::Compact);
-    EXPECT_EQ(r.form().ViewType, -1);
+    EXPECT_EQ(r.form().ViewType, View::Compact);
     EXPECT_TRUE(r.form().lcd[Slot::Compact].visible);
     EXPECT_FALSE(r.form().lcd[Slot::Paneru].visible);
     EXPECT_EQ(r.device->lcd().label(), "STNG");
@@ -210,13 +210,13 @@ TEST(HotAreaClicks, EveryClickDuringARunCounts)
     }
     EXPECT_EQ(r.lcd(), "  11 10");
     r.click(HotArea::select_button); // refused during the run
-    EXPECT_EQ(r.form().ModeNo, 0);
+    EXPECT_EQ(r.form().ModeNo, Mode::STNG);
     r.click(HotArea::A_button_on_skin34); // inactive with skin 0
     EXPECT_EQ(r.lcd(), "  11 10");
     r.at(10001);
     r.click(HotArea::select_button);
     r.click(HotArea::select_button); // a double click: two presses
-    EXPECT_EQ(r.form().ModeNo, 2);
+    EXPECT_EQ(r.form().ModeNo, Mode::STOP);
 }
 
 TEST(HotAreaClicks, AClickLeavesItsButtonReleased)

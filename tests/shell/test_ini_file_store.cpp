@@ -78,10 +78,10 @@ std::string seen(Rig& r)
 {
     const tw::Form& f = r.form();
     std::ostringstream out;
-    out << "error '" << r.device->startupError().value_or("") << "' skin " << f.SkinNo << " view " << f.ViewType
-        << " in front " << r.window.topMost << " clock " << f.ClockType << " at " << r.window.pos.x << ","
-        << r.window.pos.y << " best " << f.BestScore << " limit " << f.ModeLimit << " mode " << f.ModeNo << " lcd '"
-        << r.lcd() << "'";
+    out << "error '" << r.device->startupError().value_or("") << "' skin " << f.SkinNo << " view "
+        << static_cast<int>(f.ViewType) << " in front " << r.window.topMost << " clock " << f.ClockType << " at "
+        << r.window.pos.x << "," << r.window.pos.y << " best " << f.BestScore << " limit " << f.ModeLimit << " mode "
+        << static_cast<int>(f.ModeNo) << " lcd '" << r.lcd() << "'";
     return out.str();
 }
 

@@ -1,6 +1,8 @@
 // Keys and event times as the device receives them.
 #include "platform/input_mapping.h"
 
+#include "input/key_codes.h"
+
 #include <Qt>
 
 #include <gtest/gtest.h>
@@ -19,19 +21,19 @@ struct KeyCase {
 TEST(KeyMapping, DeviceKeysAndNothingElse)
 {
     const KeyCase cases[] = {
-        {Qt::Key_A, false, 65},
-        {Qt::Key_S, false, 83},
-        {Qt::Key_B, false, 66},
-        {Qt::Key_V, false, 86},
-        {Qt::Key_Z, false, 90},
+        {Qt::Key_A, false, tw::Key::SELECT},
+        {Qt::Key_S, false, tw::Key::START},
+        {Qt::Key_B, false, tw::Key::A},
+        {Qt::Key_V, false, tw::Key::B},
+        {Qt::Key_Z, false, tw::Key::Centre},
         // Letters stay letters on the keypad flag (some layouts set it oddly).
-        {Qt::Key_B, true, 66},
-        {Qt::Key_0, false, 48},
-        {Qt::Key_5, false, 53},
-        {Qt::Key_9, false, 57},
-        {Qt::Key_0, true, 96},
-        {Qt::Key_5, true, 101},
-        {Qt::Key_9, true, 105},
+        {Qt::Key_B, true, tw::Key::A},
+        {Qt::Key_0, false, tw::Key::digit(0)},
+        {Qt::Key_5, false, tw::Key::digit(5)},
+        {Qt::Key_9, false, tw::Key::digit(9)},
+        {Qt::Key_0, true, tw::Key::keypad(0)},
+        {Qt::Key_5, true, tw::Key::keypad(5)},
+        {Qt::Key_9, true, tw::Key::keypad(9)},
         // Neighbours of the mapped ranges and keys the device does not know.
         {Qt::Key_C, false, std::nullopt},
         {Qt::Key_Y, false, std::nullopt},
