@@ -1,41 +1,75 @@
 // STNG: the 10-second rapid-fire measurement, the best score and the unlocks.
 #pragma once
 
+#include <optional>
+
 #include "activities/activity.h"
 #include "activities/fixed_step.h"
-#include "app/form.h"
+#include "activities/form.h"
 
 namespace tw {
 
-class SettingsIo;
+// ShotState.
+enum class ShootingState : int16_t { Idle = 0, Armed = 1, Running = 2 };
+
+// Where the best score is kept between runs. The device implements it with
+// its settings; the run reads and reports through it and knows no more.
+class ShootingHost {
+public:
+    virtual ~ShootingHost() = default;
+    // The best score as stored now, or nothing when its text no longer
+    // converts (possible only when the store was edited during the run).
+    virtual std::optional<int16_t> storedBestScore() = 0;
+    // A run has just set a new best: keep it at once.
+    virtual void newBestScore(int16_t score) = 0;
+};
 
 class Shooting : public TimedActivity {
 public:
     static constexpr int kRunSeconds = 10;
+    enum class Button { A, B };
 
-    Shooting(Form& form, SettingsIo& settings) : f(form), m_settings(settings) {}
+    Shooting(Form& form, ShootingHost& host) : f(form), m_host(host) {}
 
     // START in STNG.
     void arm();
-    // A (code 66) or B (code 86) in STNG: the hit step with the held flag.
-    void hit(bool& downFlag, int16_t& counter);
+    // A or B in STNG: the hit step with the button's held flag.
+    void hit(Button button);
+    // SELECT into TIME drops an armed measurement.
+    void disarm() { ShotState = ShootingState::Idle; }
+    ShootingState state() const { return ShotState; }
+
+    // Takes the stored best score (nothing: keep the one in memory) and
+    // raises ModeLimit from it; never lowers it.
+    void Load_MAX(std::optional<int16_t> stored);
 
     void Mode_Shooting();
     void Mode_ShootingCount();
     void DispMode_Shooting();
     void ScoreBlink_Timer();
 
-    bool running() const override { return f.ShotRunning; }
+    bool running() const override { return ShotRunning; }
     std::optional<int64_t> nextDue() const override { return kSecond.due(f); }
     void pass() override;
 
 private:
     void endOfWindow();
+    void unlock(int16_t score);
     void showNumber(int value);
 
     static constexpr FixedStep kSecond{1000};
     Form& f;
-    SettingsIo& m_settings;
+    ShootingHost& m_host;
+
+    ShootingState ShotState = ShootingState::Idle;
+    bool ShotRunning = false;
+    int16_t A_Count = 0;
+    int16_t B_Count = 0;
+    int16_t ShotTotal = 0;
+    int16_t BestScore = 0;
+    bool ScoreBlinkOn = false;
+    int16_t ScoreBlinkPhase = 0;
+    int16_t ShotSecondsLeft = 0;
 };
 
 } // namespace tw

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/form.h"
+#include "activities/form.h"
 #include "input/key_codes.h"
 
 namespace tw {
@@ -41,10 +41,6 @@ private:
     void start();
     void buttonA();
     void buttonB();
-    void stopwatchA();
-    void stopwatchB();
-    void markerSteady();
-    void markerBlinking();
 
     Form& f;
     Activities m;

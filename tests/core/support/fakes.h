@@ -118,7 +118,7 @@ public:
     void click(HotArea area);
     void choose(MenuItem item);
 
-    Form& form() { return device->form(); }
+    const Form& form() const { return device->form(); }
     std::string lcd() const { return device->lcd().text(); }
     int marker() const { return device->lcd().marker(); }
 
