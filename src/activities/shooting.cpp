@@ -137,6 +137,7 @@ void Shooting::DispMode_Shooting()
 
 void Shooting::ScoreBlink_Timer()
 {
+    // ScoreBlink ticks only in STNG after a new best; the device's guard is kept as it costs nothing.
     if (!ScoreBlinkOn || f.ModeNo != Mode::STNG)
         return;
     const bool show = ScoreBlinkPhase != 1;

@@ -40,7 +40,8 @@ void Stopwatch::pass()
         return;
     f.TimeNow = f.now;
     f.TimeElapsed = f.TimeNow - f.TimeStart;
-    int64_t ms = f.TimeElapsed < 0 ? 0 : f.TimeElapsed % kHour;
+    // Time never runs back in the core; a negative reading would show zero, as on the device.
+    const int64_t ms = f.TimeElapsed < 0 ? 0 : f.TimeElapsed % kHour;
     const TimeDigits d = splitMilliseconds(ms);
     if (StopState != S::Split) {
         f.lcd.show(Slot::s1000, GlyphSet::a, d.tenMinutes);

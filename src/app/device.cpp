@@ -53,7 +53,7 @@ void Device::Form_Load(int64_t now)
         m_settings.Load_TimeMode();
         m_shooting.Load_MAX(m_settings.readBestScore());
         f.ModeNo = m_settings.Load_Mode();
-        m_dispatcher.Form_KeyDown(Key::SELECT, 0);
+        m_dispatcher.Form_KeyDown(Key::SELECT);
     } catch (const SettingsError& e) {
         m_startupError = e.what();
     }
@@ -133,7 +133,7 @@ void Device::keyDown(int16_t code, int64_t at)
     advance(at);
     if (m_ended || m_startupError)
         return;
-    m_dispatcher.Form_KeyDown(code, 0);
+    m_dispatcher.Form_KeyDown(code);
     afterInput();
 }
 
@@ -142,7 +142,7 @@ void Device::keyUp(int16_t code, int64_t at)
     advance(at);
     if (m_ended || m_startupError)
         return;
-    m_dispatcher.Form_KeyUp(code, 0);
+    m_dispatcher.Form_KeyUp(code);
 }
 
 void Device::click(HotArea area, int64_t at)
@@ -151,7 +151,7 @@ void Device::click(HotArea area, int64_t at)
     if (m_ended || m_startupError || !f.hot.visible(area))
         return;
     const int16_t code = hotAreaInfo(area).code;
-    m_dispatcher.Form_KeyDown(code, 0);
+    m_dispatcher.Form_KeyDown(code);
     // A click is a press and its release at once.
     if (code == Key::A)
         f.A_Down = false;

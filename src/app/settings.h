@@ -14,7 +14,6 @@ class Skins;
 class Views;
 class ClockKinds;
 
-inline constexpr const char* kApp = "TAPWICK";
 inline constexpr const char* kSetup = "SETUP";
 inline constexpr const char* kMax = "MAX";
 

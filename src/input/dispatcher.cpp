@@ -10,7 +10,7 @@
 
 namespace tw {
 
-void Dispatcher::Form_KeyDown(int16_t KeyCode, int16_t /*Shift*/)
+void Dispatcher::Form_KeyDown(int16_t KeyCode)
 {
     if (const auto digit = Key::digitOf(KeyCode)) {
         if (f.ModeNo == Mode::TYPE)
@@ -27,7 +27,7 @@ void Dispatcher::Form_KeyDown(int16_t KeyCode, int16_t /*Shift*/)
     }
 }
 
-void Dispatcher::Form_KeyUp(int16_t KeyCode, int16_t /*Shift*/)
+void Dispatcher::Form_KeyUp(int16_t KeyCode)
 {
     if (KeyCode == Key::A)
         f.A_Down = false;

@@ -31,10 +31,10 @@ class Dispatcher {
 public:
     Dispatcher(Form& form, Activities activities) : f(form), m(activities) {}
 
-    // The shift state is accepted and ignored: Shift, Ctrl and Alt with a key
-    // act as the key alone.
-    void Form_KeyDown(int16_t KeyCode, int16_t Shift = 0);
-    void Form_KeyUp(int16_t KeyCode, int16_t Shift = 0);
+    // No shift state is handed in: Shift, Ctrl and Alt with a key act as the
+    // key alone.
+    void Form_KeyDown(int16_t KeyCode);
+    void Form_KeyUp(int16_t KeyCode);
 
 private:
     void select();

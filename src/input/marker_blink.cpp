@@ -13,8 +13,7 @@ void MarkerBlink::Timer1_Timer()
         f.lcd.setVisible(Slot::mode, true);
         Timer1Phase = static_cast<int16_t>(-Timer1Phase);
     }
-    // A tick delivered after the timer was stopped must not leave the
-    // marker hidden.
+    // Never runs here (the scheduler ticks no stopped timer); kept so the handler alone never leaves the marker hidden.
     if (f.Timer1.Interval() == 0) {
         Timer1Phase = 1;
         f.lcd.setVisible(Slot::mode, true);
@@ -23,6 +22,7 @@ void MarkerBlink::Timer1_Timer()
 
 void MarkerBlink::ModeBlink_Timer()
 {
+    // ModeBlink ticks only during a game in TYPE; the device's tests of mode and end are kept as they cost nothing.
     if (ModeBlinkPhase == 1 && !m_type.finished() && f.ModeNo == Mode::TYPE) {
         f.lcd.setVisible(Slot::mode, false);
         ModeBlinkPhase = -1;

@@ -61,19 +61,19 @@ public:
         ASSERT_LE(f.SkinNo, 4);
         for (int i = 0; i < kSlotCount; ++i) {
             const Picture p = f.lcd[static_cast<Slot>(i)].picture;
-            ASSERT_GE(p.index, 0) << slotName(static_cast<Slot>(i));
-            ASSERT_LT(p.index, setCount(p.set)) << slotName(static_cast<Slot>(i));
+            ASSERT_GE(p.index, 0) << "slot " << i;
+            ASSERT_LT(p.index, setCount(p.set)) << "slot " << i;
         }
         for (Slot s : {Slot::s1000, Slot::s0100, Slot::s0010, Slot::s0001}) {
             const Picture p = f.lcd[s].picture;
             if (p.set != GlyphSet::None) {
-                ASSERT_TRUE(p.set == GlyphSet::a && p.index != 10) << slotName(s);
+                ASSERT_TRUE(p.set == GlyphSet::a && p.index != 10) << "slot " << static_cast<int>(s);
             }
         }
         for (Slot s : {Slot::t10, Slot::t01}) {
             const Picture p = f.lcd[s].picture;
             if (p.set != GlyphSet::None) {
-                ASSERT_TRUE(p.set == GlyphSet::b && p.index != 10) << slotName(s);
+                ASSERT_TRUE(p.set == GlyphSet::b && p.index != 10) << "slot " << static_cast<int>(s);
             }
         }
         // The shooting window is exactly 10 000 ms after the first hit. In
@@ -154,7 +154,7 @@ void runRound(std::mt19937_64& rng, int events)
             if (item == MenuItem::Quit && kind(rng) < 90)
                 item = MenuItem::TOP_VIEW; // exit rarely, so rounds stay long
             r.choose(item);
-            what = std::string("menu ") + menuEntry(item).name;
+            what = std::string("menu ") + entryOf(item).name;
         } else {
             int64_t step = pick(rng, steps);
             if (k > 97)

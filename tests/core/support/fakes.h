@@ -94,6 +94,16 @@ public:
     int moves = 0;
 };
 
+// The popup menu's entry for an item.
+inline const MenuEntry& entryOf(MenuItem item)
+{
+    for (const MenuEntry& e : menuTree()) {
+        if (e.item == item)
+            return e;
+    }
+    return menuTree().front();
+}
+
 // A device with fake services, started at a chosen tick.
 class Rig {
 public:
