@@ -124,7 +124,8 @@ void benchCore()
         hits += 10000;
         now += 11000;
         device.advance(now);
-        if (device.form().ShotState != tw::ShootingState::Idle || history.last.hits.size() != 10000) {
+        // Over: the score capped at four figures, no seconds left.
+        if (device.lcd().text() != "9999  0" || history.last.hits.size() != 10000) {
             std::fprintf(stderr, "core run did not end\n");
             return;
         }

@@ -5,25 +5,24 @@ namespace tw {
 void Clock::Mode_Clock()
 {
     f.lcd.setVisible(Slot::dot, true);
-    f.ClockRun = true;
+    ClockRun = true;
     pass();
 }
 
 void Clock::pass()
 {
-    if (!f.ClockRun)
+    if (!ClockRun)
         return;
-    const TimeOfDay t = f.host.clock->now();
+    const TimeOfDay t = m_localTime.now();
     // Wake just after the local second changes; never in the same millisecond.
     m_nextSecond = f.now + (t.msToNextSecond > 0 ? t.msToNextSecond : 1);
     int m = t.minute;
     int h = t.hour;
-    const bool about = f.ClockType == 2 || f.ClockType == 3;
-    if (about)
+    if (about(f.ClockType))
         m = m < 30 ? 0 : 30;
-    if ((f.ClockType == 1 || f.ClockType == 3) && h >= 12)
+    if (twelveHour(f.ClockType) && h >= 12)
         h -= 12;
-    if (about) {
+    if (about(f.ClockType)) {
         f.lcd.show(Slot::t10, GlyphSet::b, Glyph::Ko);
         f.lcd.show(Slot::t01, GlyphSet::b, Glyph::Ro);
     } else {

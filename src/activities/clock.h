@@ -2,23 +2,28 @@
 #pragma once
 
 #include "activities/activity.h"
-#include "app/form.h"
+#include "activities/form.h"
+#include "app/host.h"
 
 namespace tw {
 
 class Clock : public TimedActivity {
 public:
-    explicit Clock(Form& form) : f(form) {}
+    Clock(Form& form, LocalClock& localTime) : f(form), m_localTime(localTime) {}
 
     void Mode_Clock();
+    // Leaving TIME, or shutdown: the clock draws no more.
+    void stop() { ClockRun = false; }
 
-    bool running() const override { return f.ClockRun; }
+    bool running() const override { return ClockRun; }
     // The next change of the local second.
     std::optional<int64_t> nextDue() const override { return m_nextSecond; }
     void pass() override;
 
 private:
     Form& f;
+    LocalClock& m_localTime;
+    bool ClockRun = false;
     int64_t m_nextSecond = 0;
 };
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "app/form.h"
+#include "activities/form.h"
 
 namespace tw {
 

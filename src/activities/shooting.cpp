@@ -1,47 +1,46 @@
 #include "activities/shooting.h"
 
-#include "app/settings.h"
-
 namespace tw {
 
 void Shooting::arm()
 {
-    if (f.ShotState != ShootingState::Idle)
+    if (ShotState != ShootingState::Idle)
         return;
-    f.ShotState = ShootingState::Armed;
-    f.ScoreBlinkOn = false;
+    ShotState = ShootingState::Armed;
+    ScoreBlinkOn = false;
     for (Slot s : kLargeDigits)
         f.lcd.setVisible(s, true);
     f.ScoreBlink.setInterval(0, f.now);
-    f.B_Count = 0;
-    f.A_Count = 0;
-    f.ShotTotal = 0;
+    B_Count = 0;
+    A_Count = 0;
+    ShotTotal = 0;
     m_recorder.arm();
     f.lcd.show(Slot::t10, GlyphSet::b, 1);
     f.lcd.show(Slot::t01, GlyphSet::b, 0);
     DispMode_Shooting();
 }
 
-void Shooting::hit(bool& downFlag, int16_t& counter)
+void Shooting::hit(Button button)
 {
+    bool& downFlag = button == Button::A ? f.A_Down : f.B_Down;
+    int16_t& counter = button == Button::A ? A_Count : B_Count;
     if (downFlag)
         return;
     downFlag = true;
-    // The dispatcher hands in the counter of the button that was pressed.
-    const HitButton button = &counter == &f.B_Count ? HitButton::B : HitButton::A;
-    if (!f.ShotRunning && f.ShotState == ShootingState::Armed) {
+    const HitButton recorded = button == Button::A ? HitButton::A : HitButton::B;
+    if (!ShotRunning && ShotState == ShootingState::Armed) {
         // The starting hit counts here and only here: the run goes on as a
         // state machine, so this press never reaches the counting branch.
         ++counter;
-        m_recorder.begin(f.now, f.host.history ? f.host.history->wallClockMs() : 0, button, m_source);
-        f.ShotRunning = true;
+        m_recorder.begin(f.now, m_history ? m_history->wallClockMs() : 0, recorded, m_source);
+        ShotRunning = true;
         Mode_Shooting();
         Mode_ShootingCount();
         return;
     }
-    if (f.ShotRunning) {
+    if (ShotRunning) {
         ++counter;
-        m_recorder.hit(f.now, button, m_source);
+        m_recorder.hit(f.now, recorded, m_source);
         Mode_Shooting();
     }
 }
@@ -70,56 +69,72 @@ void Shooting::showNumber(int value)
 
 void Shooting::Mode_Shooting()
 {
-    f.ShotTotal = static_cast<int16_t>(f.A_Count + f.B_Count);
+    ShotTotal = static_cast<int16_t>(A_Count + B_Count);
     // Four places hold at most 9999; a run cannot get there by hand.
-    showNumber(f.ShotTotal > 9999 ? 9999 : f.ShotTotal);
+    showNumber(ShotTotal > 9999 ? 9999 : ShotTotal);
 }
 
 void Shooting::Mode_ShootingCount()
 {
     f.TimeStart = f.now;
-    f.ShotState = ShootingState::Running;
-    f.ShotRunning = true;
-    f.ShotSecondsLeft = kRunSeconds;
+    ShotState = ShootingState::Running;
+    ShotRunning = true;
+    ShotSecondsLeft = kRunSeconds;
 }
 
 void Shooting::pass()
 {
-    if (!f.ShotRunning)
+    if (!ShotRunning)
         return;
     if (!kSecond.take(f))
         return;
-    --f.ShotSecondsLeft;
-    f.lcd.show(Slot::t01, GlyphSet::b, f.ShotSecondsLeft);
+    --ShotSecondsLeft;
+    f.lcd.show(Slot::t01, GlyphSet::b, ShotSecondsLeft);
     f.lcd.show(Slot::t10, GlyphSet::b, Glyph::Blank);
-    if (f.ShotSecondsLeft == 0)
+    if (ShotSecondsLeft == 0)
         endOfWindow();
+}
+
+void Shooting::unlock(int16_t score)
+{
+    if (score >= 160)
+        f.ModeLimit = 3;
+    else if (score >= 130)
+        f.ModeLimit = 2;
+}
+
+void Shooting::Load_MAX(std::optional<int16_t> stored)
+{
+    if (stored)
+        BestScore = *stored;
+    unlock(BestScore);
 }
 
 void Shooting::endOfWindow()
 {
-    if (f.ShotTotal >= 160)
-        f.ModeLimit = 3;
-    else if (f.ShotTotal >= 130)
-        f.ModeLimit = 2;
-    const bool newBest = f.ShotTotal > f.BestScore;
+    // The run's own score, before the comparison: a run of 130 to 159 sets
+    // level 2 even above a better stored best, until the best is read again.
+    unlock(ShotTotal);
+    const bool newBest = ShotTotal > BestScore;
     if (newBest) {
-        f.BestScore = f.ShotTotal;
-        f.ScoreBlinkOn = true;
-        f.ScoreBlinkPhase = 1;
+        BestScore = ShotTotal;
+        ScoreBlinkOn = true;
+        ScoreBlinkPhase = 1;
         f.ScoreBlink.setInterval(BlinkTimer::kBlinkMs, f.now);
-        m_settings.saveBestScore(f.BestScore);
+        // The better stored best counts from now on, as the next read would have it.
+        if (const std::optional<int16_t> held = m_host.newBestScore(BestScore); held && *held > BestScore)
+            Load_MAX(held);
     }
-    f.ShotState = ShootingState::Idle;
-    f.ShotRunning = false;
-    if (f.host.history)
-        f.host.history->shotRunFinished(m_recorder.finish(f.ShotTotal, f.A_Count, f.B_Count, newBest));
+    ShotState = ShootingState::Idle;
+    ShotRunning = false;
+    if (m_history)
+        m_history->shotRunFinished(m_recorder.finish(ShotTotal, A_Count, B_Count, newBest));
 }
 
 void Shooting::DispMode_Shooting()
 {
-    m_settings.Load_MAX(SettingsIo::KeepOnError);
-    int best = f.BestScore;
+    Load_MAX(m_host.storedBestScore());
+    int best = BestScore;
     if (best >= 9999)
         best = 9999;
     // Only a hand-edited store gives a negative best; show it as nothing won.
@@ -131,12 +146,13 @@ void Shooting::DispMode_Shooting()
 
 void Shooting::ScoreBlink_Timer()
 {
-    if (!f.ScoreBlinkOn || f.ModeNo != Mode::STNG)
+    // ScoreBlink ticks only in STNG after a new best; the device's guard is kept as it costs nothing.
+    if (!ScoreBlinkOn || f.ModeNo != Mode::STNG)
         return;
-    const bool show = f.ScoreBlinkPhase != 1;
+    const bool show = ScoreBlinkPhase != 1;
     for (Slot s : kLargeDigits)
         f.lcd.setVisible(s, show);
-    f.ScoreBlinkPhase = static_cast<int16_t>(-f.ScoreBlinkPhase);
+    ScoreBlinkPhase = static_cast<int16_t>(-ScoreBlinkPhase);
 }
 
 } // namespace tw

@@ -1,25 +1,52 @@
 // STNG: the 10-second rapid-fire measurement, the best score and the unlocks.
 #pragma once
 
+#include <optional>
+
 #include "activities/activity.h"
 #include "activities/fixed_step.h"
+#include "activities/form.h"
 #include "activities/shot_recorder.h"
-#include "app/form.h"
+#include "app/run_history.h"
 
 namespace tw {
 
-class SettingsIo;
+// ShotState.
+enum class ShootingState : int16_t { Idle = 0, Armed = 1, Running = 2 };
+
+// Where the best score is kept between runs. The device implements it with
+// its settings; the run reads and reports through it and knows no more.
+class ShootingHost {
+public:
+    virtual ~ShootingHost() = default;
+    // The best score as stored now, or nothing when its text no longer
+    // converts (possible only when the store was edited during the run).
+    virtual std::optional<int16_t> storedBestScore() = 0;
+    // A run has just set a new best: keep it at once. Returns the best now
+    // stored, which another instance may have raised further (nothing when
+    // its text does not convert).
+    virtual std::optional<int16_t> newBestScore(int16_t score) = 0;
+};
 
 class Shooting : public TimedActivity {
 public:
     static constexpr int kRunSeconds = 10;
+    enum class Button { A, B };
 
-    Shooting(Form& form, SettingsIo& settings) : f(form), m_settings(settings) {}
+    // `history`, when there is one, is told of every finished run.
+    Shooting(Form& form, ShootingHost& host, RunHistory* history) : f(form), m_host(host), m_history(history) {}
 
     // START in STNG.
     void arm();
-    // A (code 66) or B (code 86) in STNG: the hit step with the held flag.
-    void hit(bool& downFlag, int16_t& counter);
+    // A or B in STNG: the hit step with the button's held flag.
+    void hit(Button button);
+    // SELECT into TIME drops an armed measurement.
+    void disarm() { ShotState = ShootingState::Idle; }
+    ShootingState state() const { return ShotState; }
+
+    // Takes the stored best score (nothing: keep the one in memory) and
+    // raises ModeLimit from it; never lowers it.
+    void Load_MAX(std::optional<int16_t> stored);
 
     void Mode_Shooting();
     void Mode_ShootingCount();
@@ -29,19 +56,31 @@ public:
     // Whether the hits that follow are key presses or clicks, for the record.
     void setHitSource(HitSource source) { m_source = source; }
 
-    bool running() const override { return f.ShotRunning; }
+    bool running() const override { return ShotRunning; }
     std::optional<int64_t> nextDue() const override { return kSecond.due(f); }
     void pass() override;
 
 private:
     void endOfWindow();
+    void unlock(int16_t score);
     void showNumber(int value);
 
     static constexpr FixedStep kSecond{1000};
     Form& f;
-    SettingsIo& m_settings;
+    ShootingHost& m_host;
+    RunHistory* m_history;
     ShotRecorder m_recorder;
     HitSource m_source = HitSource::Key;
+
+    ShootingState ShotState = ShootingState::Idle;
+    bool ShotRunning = false;
+    int16_t A_Count = 0;
+    int16_t B_Count = 0;
+    int16_t ShotTotal = 0;
+    int16_t BestScore = 0;
+    bool ScoreBlinkOn = false;
+    int16_t ScoreBlinkPhase = 0;
+    int16_t ShotSecondsLeft = 0;
 };
 
 } // namespace tw

@@ -1,15 +1,18 @@
 // SLOT: three reels of 1-6 or four reels of 0-9, stopped one by one with A.
 #pragma once
 
+#include <array>
+
 #include "activities/activity.h"
 #include "activities/fixed_step.h"
-#include "app/form.h"
+#include "activities/form.h"
+#include "app/host.h"
 
 namespace tw {
 
 class SlotMachine : public TimedActivity {
 public:
-    explicit SlotMachine(Form& form) : f(form) {}
+    SlotMachine(Form& form, RandomSource& random) : f(form), m_random(random) {}
 
     void enter();
     void start();
@@ -18,7 +21,7 @@ public:
     void Mode_Slot();
     void Mode_Slot_Clear();
 
-    bool running() const override { return f.SlotSpinning; }
+    bool running() const override { return SlotSpinning; }
     std::optional<int64_t> nextDue() const override { return kStep.due(f); }
     void pass() override;
 
@@ -27,6 +30,15 @@ private:
     // 40 steps a second.
     static constexpr FixedStep kStep{25};
     Form& f;
+    RandomSource& m_random;
+    bool SlotSpinning = false;
+    // Reel positions stopped so far, counted from the left; 4 ends the spin.
+    int16_t SlotStopped = 0;
+    // Reels in play, 3 or 4, from entering SLOT on.
+    int16_t SlotReels = 1;
+    // The reels' values live across the passes of one spin.
+    std::array<int16_t, 4> SlotReel{};
+    int16_t SlotTop = 6;
 };
 
 } // namespace tw

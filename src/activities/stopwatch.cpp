@@ -1,6 +1,8 @@
 #include "activities/stopwatch.h"
 
+#include "activities/countdown.h"
 #include "activities/digits.h"
+#include "input/marker_blink.h"
 
 namespace tw {
 
@@ -27,20 +29,21 @@ void Stopwatch::Mode_Stop()
 void Stopwatch::pass()
 {
     using S = StopwatchState;
-    if (!f.StopRun)
+    if (!StopRun)
         return;
-    if (f.StopState == S::Resuming) {
+    if (StopState == S::Resuming) {
         // Leave out the time the watch stood still.
         f.TimeStart += f.now - f.TimeNow;
-        f.StopState = S::Running;
+        StopState = S::Running;
     }
-    if (f.StopState == S::Stopped)
+    if (StopState == S::Stopped)
         return;
     f.TimeNow = f.now;
     f.TimeElapsed = f.TimeNow - f.TimeStart;
-    int64_t ms = f.TimeElapsed < 0 ? 0 : f.TimeElapsed % kHour;
+    // Time never runs back in the core; a negative reading would show zero, as on the device.
+    const int64_t ms = f.TimeElapsed < 0 ? 0 : f.TimeElapsed % kHour;
     const TimeDigits d = splitMilliseconds(ms);
-    if (f.StopState != S::Split) {
+    if (StopState != S::Split) {
         f.lcd.show(Slot::s1000, GlyphSet::a, d.tenMinutes);
         f.lcd.show(Slot::s0100, GlyphSet::a, d.minutes);
         f.lcd.show(Slot::s0010, GlyphSet::a, d.tenSeconds);
@@ -48,14 +51,14 @@ void Stopwatch::pass()
         f.lcd.show(Slot::t10, GlyphSet::b, d.tenths);
         f.lcd.show(Slot::t01, GlyphSet::b, d.hundredths);
     }
-    if (f.StopState == S::NewSplit)
-        f.StopState = S::Split;
+    if (StopState == S::NewSplit)
+        StopState = S::Split;
 }
 
 std::optional<int64_t> Stopwatch::nextDue() const
 {
     // Stopped or split, the display changes only on a press.
-    if (f.StopState != StopwatchState::Running)
+    if (StopState != StopwatchState::Running)
         return std::nullopt;
     const int64_t elapsed = f.now - f.TimeStart;
     if (elapsed < 0)
@@ -65,12 +68,61 @@ std::optional<int64_t> Stopwatch::nextDue() const
 
 void Stopwatch::Mode_Countdown_Stop_Clear()
 {
-    f.CountdownRun = CountdownState::Idle;
-    f.StopState = StopwatchState::Reset;
-    f.StopRun = false;
-    f.Timer1Phase = -1;
-    f.lcd.setVisible(Slot::mode, true);
-    f.Timer1.setInterval(0, f.now);
+    m_countdown.cancel();
+    StopState = StopwatchState::Reset;
+    StopRun = false;
+    m_marker.markerSteady();
+}
+
+void Stopwatch::buttonA()
+{
+    using S = StopwatchState;
+    switch (StopState) {
+    case S::Reset:
+        if (!StopRun) {
+            StopState = S::Running;
+            StopRun = true;
+            Mode_Stop();
+        }
+        break;
+    case S::Running:
+        StopState = S::Stopped;
+        m_marker.markerSteady();
+        break;
+    case S::Stopped: StopState = S::Resuming; break;
+    // The pass right after each press takes up Resuming and NewSplit, so no
+    // press finds them; the device's table is kept all the same.
+    case S::Resuming:
+        StopState = S::Running;
+        m_marker.markerBlinking();
+        break;
+    case S::Split:
+        m_marker.markerSteady();
+        StopState = S::Running;
+        break;
+    case S::NewSplit: break;
+    }
+}
+
+void Stopwatch::buttonB()
+{
+    using S = StopwatchState;
+    switch (StopState) {
+    case S::Running:
+        StopState = S::Split;
+        if (f.Timer1.Interval() == 0)
+            m_marker.markerBlinking();
+        break;
+    case S::Stopped:
+        StopState = S::Reset;
+        StopRun = false;
+        Mode_Stop();
+        break;
+    case S::Split: StopState = S::NewSplit; break;
+    case S::Reset:
+    case S::Resuming:
+    case S::NewSplit: break;
+    }
 }
 
 } // namespace tw

@@ -6,38 +6,38 @@ namespace tw {
 
 void TypeGame::Mode_Type()
 {
-    f.TypePos = 0;
-    f.host.random->reseed();
-    for (auto& d : f.TypeItems)
-        d = static_cast<int16_t>(10 * f.host.random->next());
+    TypePos = 0;
+    m_random.reseed();
+    for (auto& d : TypeItems)
+        d = static_cast<int16_t>(10 * m_random.next());
     for (Slot s : kLargeDigits)
         f.lcd.setVisible(s, true);
     for (int k = 0; k < 4; ++k)
-        f.lcd.show(kLargeDigits[k], GlyphSet::a, f.TypeItems[k]);
+        f.lcd.show(kLargeDigits[k], GlyphSet::a, TypeItems[k]);
     f.lcd.show(Slot::t10, GlyphSet::b, Glyph::Blank);
     f.lcd.show(Slot::t01, GlyphSet::b, 0);
 }
 
 void TypeGame::Mode_Type_run(const int16_t& type_val)
 {
-    if (f.TypePos > kDigits - 1 || f.TypeItems[f.TypePos] != type_val)
+    if (TypePos > kDigits - 1 || TypeItems[TypePos] != type_val)
         return;
-    if (f.TypePos == 0) {
+    if (TypePos == 0) {
         f.TimeStart = f.now;
-        m_startedAt = f.host.history ? f.host.history->wallClockMs() : 0;
+        m_startedAt = m_history ? m_history->wallClockMs() : 0;
         f.ModeBlink.setInterval(BlinkTimer::kBlinkMs, f.now);
     }
-    ++f.TypePos;
+    ++TypePos;
     for (int k = 0; k < 4; ++k) {
-        const int i = f.TypePos + k;
-        f.lcd.show(kLargeDigits[k], GlyphSet::a, i < kDigits ? f.TypeItems[i] : Glyph::Blank);
+        const int i = TypePos + k;
+        f.lcd.show(kLargeDigits[k], GlyphSet::a, i < kDigits ? TypeItems[i] : Glyph::Blank);
     }
-    f.lcd.show(Slot::t10, GlyphSet::b, f.TypePos < 10 ? Glyph::Blank : f.TypePos / 10);
-    f.lcd.show(Slot::t01, GlyphSet::b, f.TypePos % 10);
-    if (f.TypePos == kDigits) {
+    f.lcd.show(Slot::t10, GlyphSet::b, TypePos < 10 ? Glyph::Blank : TypePos / 10);
+    f.lcd.show(Slot::t01, GlyphSet::b, TypePos % 10);
+    if (TypePos == kDigits) {
         showResult();
-        if (f.host.history)
-            f.host.history->typeRaceFinished({m_startedAt, f.TimeNow - f.TimeStart});
+        if (m_history)
+            m_history->typeRaceFinished({m_startedAt, f.TimeNow - f.TimeStart});
     }
 }
 

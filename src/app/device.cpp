@@ -22,22 +22,21 @@ Scheduler::Entry ticksOf(BlinkTimer& timer, std::function<void()> handler)
 
 } // namespace
 
-Device::Device(const Services& services)
-    : m_shooting(f, m_settings), m_settings(f, m_skins, m_views, m_clockKinds),
-      m_dispatcher(f, Activities{m_shooting, m_clock, m_stopwatch, m_countdown, m_slot, m_type, m_views}),
-      m_scheduler({
-          // On a tie the activity's step comes first, then the timers in this order.
-          {[this]() -> std::optional<int64_t> {
-               const TimedActivity* loop = activeLoop();
-               return loop ? loop->nextDue() : std::nullopt;
-           },
-           [this] { activeLoop()->pass(); }},
-          ticksOf(f.Timer1, [this] { m_blink.Timer1_Timer(); }),
-          ticksOf(f.ModeBlink, [this] { m_blink.ModeBlink_Timer(); }),
-          ticksOf(f.ScoreBlink, [this] { m_shooting.ScoreBlink_Timer(); }),
-      })
+Device::Device(const Services& services) : m_services(services), m_scheduler(timedThings()) {}
+
+std::vector<Scheduler::Entry> Device::timedThings()
 {
-    f.host = services;
+    // On a tie the activity's step comes first, then the timers in this order.
+    return {
+        {[this]() -> std::optional<int64_t> {
+             const TimedActivity* loop = activeLoop();
+             return loop ? loop->nextDue() : std::nullopt;
+         },
+         [this] { activeLoop()->pass(); }},
+        ticksOf(f.Timer1, [this] { m_blink.Timer1_Timer(); }),
+        ticksOf(f.ModeBlink, [this] { m_blink.ModeBlink_Timer(); }),
+        ticksOf(f.ScoreBlink, [this] { m_shooting.ScoreBlink_Timer(); }),
+    };
 }
 
 void Device::Form_Load(int64_t now)
@@ -52,12 +51,28 @@ void Device::Form_Load(int64_t now)
         m_settings.Load_FormSkn();
         m_settings.Load_FormPos();
         m_settings.Load_TimeMode();
-        m_settings.Load_MAX();
+        m_shooting.Load_MAX(m_settings.readBestScore());
         f.ModeNo = m_settings.Load_Mode();
-        m_dispatcher.Form_KeyDown(Key::SELECT, 0);
+        m_dispatcher.Form_KeyDown(Key::SELECT);
     } catch (const SettingsError& e) {
         m_startupError = e.what();
     }
+}
+
+std::optional<int16_t> Device::storedBestScore()
+{
+    try {
+        return m_settings.readBestScore();
+    } catch (const SettingsError&) {
+        // Only a file edited while the program runs gets here: the best
+        // score in memory is still right, so keep it.
+        return std::nullopt;
+    }
+}
+
+std::optional<int16_t> Device::newBestScore(int16_t score)
+{
+    return m_settings.saveBestScore(score);
 }
 
 void Device::acknowledgeStartupError()
@@ -71,8 +86,8 @@ void Device::Form_Unload(int16_t Cancel)
     if (m_ended)
         return;
     m_settings.saveAtExit(Cancel == 2);
-    f.ClockRun = false;
-    f.CountdownRun = CountdownState::Idle;
+    m_clock.stop();
+    m_countdown.cancel();
     m_ended = true;
 }
 
@@ -118,7 +133,7 @@ void Device::keyDown(int16_t code, int64_t at)
     advance(at);
     if (m_ended || m_startupError)
         return;
-    m_dispatcher.Form_KeyDown(code, 0);
+    m_dispatcher.Form_KeyDown(code);
     afterInput();
 }
 
@@ -127,7 +142,7 @@ void Device::keyUp(int16_t code, int64_t at)
     advance(at);
     if (m_ended || m_startupError)
         return;
-    m_dispatcher.Form_KeyUp(code, 0);
+    m_dispatcher.Form_KeyUp(code);
 }
 
 void Device::click(HotArea area, int64_t at)
@@ -137,7 +152,7 @@ void Device::click(HotArea area, int64_t at)
         return;
     const int16_t code = hotAreaInfo(area).code;
     m_shooting.setHitSource(HitSource::Click);
-    m_dispatcher.Form_KeyDown(code, 0);
+    m_dispatcher.Form_KeyDown(code);
     m_shooting.setHitSource(HitSource::Key);
     // A click is a press and its release at once.
     if (code == Key::A)

@@ -7,14 +7,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "activities/clock.h"
 #include "activities/countdown.h"
+#include "activities/form.h"
 #include "activities/shooting.h"
 #include "activities/slot_machine.h"
 #include "activities/stopwatch.h"
 #include "activities/type_game.h"
-#include "app/form.h"
+#include "app/host.h"
 #include "app/scheduler.h"
 #include "app/settings.h"
 #include "display/clock_kinds.h"
@@ -25,7 +27,7 @@
 
 namespace tw {
 
-class Device {
+class Device : private ShootingHost {
 public:
     explicit Device(const Services& services);
     Device(const Device&) = delete;
@@ -56,31 +58,38 @@ public:
     void click(HotArea area, int64_t at);
     void menu(MenuItem item, int64_t at);
 
-    Form& form() { return f; }
+    // The window object's shared state, read-only: the shell reads the hot
+    // areas and the menu's check marks from it.
     const Form& form() const { return f; }
     const Lcd& lcd() const { return f.lcd; }
 
 private:
     TimedActivity* activeLoop() const;
+    // Everything timed, for the scheduler: a new timed thing is one entry.
+    std::vector<Scheduler::Entry> timedThings();
     void afterInput();
 
+    // ShootingHost: the best score lives in the settings.
+    std::optional<int16_t> storedBestScore() override;
+    std::optional<int16_t> newBestScore(int16_t score) override;
+
+    Services m_services;
     Form f;
-    SlotMachine m_slot{f};
-    Shooting m_shooting;
-    Clock m_clock{f};
-    Stopwatch m_stopwatch{f};
+    TypeGame m_type{f, *m_services.random, m_services.history};
+    MarkerBlink m_blink{f, m_type};
     Countdown m_countdown{f};
-    TypeGame m_type{f};
-    Skins m_skins{f};
-    Views m_views{f};
-    ClockKinds m_clockKinds{f};
-    SettingsIo m_settings;
-    MarkerBlink m_blink{f};
-    Dispatcher m_dispatcher;
+    Stopwatch m_stopwatch{f, m_countdown, m_blink};
+    SlotMachine m_slot{f, *m_services.random};
+    Shooting m_shooting{f, *this, m_services.history};
+    Clock m_clock{f, *m_services.clock};
+    Skins m_skins{f.SkinNo, f.lcd, f.menu, f.hot};
+    Views m_views{f.ViewType, f.lcd, f.menu, *m_services.window};
+    ClockKinds m_clockKinds{f.ClockType, f.menu};
+    SettingsIo m_settings{f, *m_services.store, *m_services.window, m_skins, m_views, m_clockKinds};
+    Dispatcher m_dispatcher{f, Activities{m_shooting, m_clock, m_stopwatch, m_countdown, m_slot, m_type, m_views}};
     // At most one loop runs: every way out of a mode clears its flag.
     const std::array<TimedActivity*, 5> m_loops{&m_shooting, &m_slot, &m_stopwatch, &m_countdown, &m_clock};
-    // Everything timed: add a timed thing here and both advance() and
-    // nextDeadline() see it.
+    // advance() and nextDeadline() both walk it, so they cannot disagree.
     Scheduler m_scheduler;
     std::optional<std::string> m_startupError;
     bool m_ended = false;

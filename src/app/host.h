@@ -6,7 +6,10 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
+
+// The fourth service, the desktop window, belongs to the display.
+#include "app/run_history.h"
+#include "display/window_host.h"
 
 namespace tw {
 
@@ -59,38 +62,14 @@ public:
     virtual double next() = 0;
 };
 
-struct Point {
-    int x = 0;
-    int y = 0;
-    bool operator==(const Point&) const = default;
-};
-
-struct Rect {
-    int x = 0;
-    int y = 0;
-    int w = 0;
-    int h = 0;
-    bool contains(Point p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
-    bool operator==(const Rect&) const = default;
-};
-
-// The two views; the value is ViewType.
-enum class View : int16_t { Normal = 0, Compact = -1 };
-
-// The desktop window. Positions are the notional outer box (436 x 288) in
-// screen pixels: the face's top-left pixel lies at (+3, +22).
-class WindowHost {
-public:
-    virtual ~WindowHost() = default;
-    virtual Point position() = 0;
-    virtual void move(Point outerBox) = 0;
-    // Monitor rectangles in screen pixels; the first is the primary.
-    virtual std::vector<Rect> screens() = 0;
-    // Cuts the window to the outline of the view (the shapes in shape.h).
-    virtual void setShape(View view) = 0;
-    // Applies the stacking and shows the window.
-    virtual void setTopMost(bool topMost) = 0;
-    virtual void minimize() = 0;
+// What the device is given to run on.
+struct Services {
+    SettingsStore* store = nullptr;
+    LocalClock* clock = nullptr;
+    RandomSource* random = nullptr;
+    WindowHost* window = nullptr;
+    // Takes finished runs and races; none: they are not kept.
+    RunHistory* history = nullptr;
 };
 
 } // namespace tw

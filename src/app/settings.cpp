@@ -9,14 +9,6 @@
 namespace tw {
 namespace {
 
-void raiseModeLimit(Form& f)
-{
-    if (f.BestScore >= 160)
-        f.ModeLimit = 3;
-    else if (f.BestScore >= 130)
-        f.ModeLimit = 2;
-}
-
 // The value of a stored best, or nullopt for a text that does not convert.
 std::optional<int16_t> storedBest(const std::optional<std::string>& text)
 {
@@ -33,31 +25,18 @@ std::optional<int16_t> storedBest(const std::optional<std::string>& text)
 
 void DefaltVar(Form& f)
 {
-    f.SkinNo = f.ClockType = 0;
+    f.SkinNo = 0;
     f.ModeNo = Mode::STNG;
+    f.ClockType = ClockKind::CLOCK_24;
     f.ViewType = View::Normal;
     f.ModeLimit = 1;
-    f.A_Count = f.B_Count = f.ShotTotal = f.BestScore = 0;
-    f.ShotState = ShootingState::Idle;
-    f.ShotRunning = false;
-    f.ScoreBlinkPhase = 0;
-    f.ScoreBlinkOn = false;
     f.A_Down = f.B_Down = false;
-    f.CountdownSelect = 0;
     f.CountType = CountFace::Countdown;
-    f.StopState = StopwatchState::Reset;
-    f.StopRun = f.ClockRun = false;
-    f.CountdownRun = CountdownState::Idle;
-    f.SlotStopped = 0;
-    f.SlotSpinning = false;
-    f.SlotReels = 1;
-    f.ModeBlinkPhase = f.Timer1Phase = 1;
-    f.TypePos = f.CountMin = f.CountSec = 0;
 }
 
 std::string SettingsIo::get(const char* section, const char* key, const std::string& def)
 {
-    auto text = f.host.store->GetSetting(section, key);
+    auto text = m_store.GetSetting(section, key);
     return text ? *text : def;
 }
 
@@ -71,8 +50,7 @@ void SettingsIo::Load_FormSkn()
 
 void SettingsIo::Load_FormPos()
 {
-    WindowHost& w = *f.host.window;
-    const std::vector<Rect> screens = w.screens();
+    const std::vector<Rect> screens = m_window.screens();
     const PointF centre = centredOn(screens.front());
     Point p;
     p.x = toInt32(get(kSetup, "POSI_X", positionToText(centre.x)));
@@ -83,27 +61,19 @@ void SettingsIo::Load_FormPos()
     p = clampToScreen(p, view, monitorFor(p, view, screens));
     f.menu.setChecked(MenuItem::TOP_VIEW, !behind);
     m_views.TOP_VIEW_Click();
-    w.move(p);
+    m_window.move(p);
     m_positionRestored = true;
 }
 
 void SettingsIo::Load_TimeMode()
 {
     const int16_t kind = toInt16(get(kSetup, "TIME", "0"));
-    m_clockKinds.select(kind >= 1 && kind <= 3 ? kind : 0);
+    m_clockKinds.select(kind >= 1 && kind <= 3 ? static_cast<ClockKind>(kind) : ClockKind::CLOCK_24);
 }
 
-void SettingsIo::Load_MAX(Load_MAX_Errors errors)
+int16_t SettingsIo::readBestScore()
 {
-    try {
-        f.BestScore = bestScoreFromText(get(kMax, "SEC010", "0"));
-    } catch (const SettingsError&) {
-        // Only a file edited while the program runs gets here: the best
-        // score in memory is still right, so keep it.
-        if (errors == ThrowOnError)
-            throw;
-    }
-    raiseModeLimit(f);
+    return bestScoreFromText(get(kMax, "SEC010", "0"));
 }
 
 Mode SettingsIo::Load_Mode()
@@ -116,7 +86,7 @@ Mode SettingsIo::Load_Mode()
     return static_cast<Mode>(mode - 1);
 }
 
-void SettingsIo::saveBestScore(int score)
+std::optional<int16_t> SettingsIo::saveBestScore(int score)
 {
     // Another instance on the same file may have stored a better score since
     // this one read it: the stored best only goes up.
@@ -126,17 +96,12 @@ void SettingsIo::saveBestScore(int score)
             return std::nullopt;
         return bestScoreToText(score);
     };
-    const std::optional<int16_t> held = storedBest(f.host.store->update(kMax, "SEC010", keepBetter));
-    // The better stored best counts from now on, as the next read would have it.
-    if (held && *held > f.BestScore) {
-        f.BestScore = *held;
-        raiseModeLimit(f);
-    }
+    return storedBest(m_store.update(kMax, "SEC010", keepBetter));
 }
 
 Point SettingsIo::storedOrCentredPosition()
 {
-    const PointF c = centredOn(f.host.window->screens().front());
+    const PointF c = centredOn(m_window.screens().front());
     try {
         return {toInt32(get(kSetup, "POSI_X", positionToText(c.x))),
                 toInt32(get(kSetup, "POSI_Y", positionToText(c.y)))};
@@ -147,9 +112,9 @@ Point SettingsIo::storedOrCentredPosition()
 
 void SettingsIo::saveAtExit(bool reset)
 {
-    SettingsStore& s = *f.host.store;
+    SettingsStore& s = m_store;
     // A window that was never placed has no place of its own worth keeping.
-    const Point p = m_positionRestored ? f.host.window->position() : storedOrCentredPosition();
+    const Point p = m_positionRestored ? m_window.position() : storedOrCentredPosition();
     s.SaveSetting(kSetup, "POSI_X", positionToText(static_cast<float>(p.x)));
     s.SaveSetting(kSetup, "POSI_Y", positionToText(static_cast<float>(p.y)));
     if (reset) {
@@ -162,7 +127,7 @@ void SettingsIo::saveAtExit(bool reset)
     } else {
         s.SaveSetting(kSetup, "SKIN", intToText(f.SkinNo));
         s.SaveSetting(kSetup, "COMPACT", f.ViewType == View::Compact ? "1" : "0");
-        s.SaveSetting(kSetup, "TIME", intToText(f.ClockType));
+        s.SaveSetting(kSetup, "TIME", intToText(static_cast<int16_t>(f.ClockType)));
         s.SaveSetting(kSetup, "BEHIND", boolToText(f.menu.checked(MenuItem::TOP_VIEW)));
         s.SaveSetting(kSetup, "MODE", intToText(static_cast<int16_t>(f.ModeNo)));
     }

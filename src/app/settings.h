@@ -5,7 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "app/form.h"
+#include "activities/form.h"
+#include "app/host.h"
 
 namespace tw {
 
@@ -13,19 +14,17 @@ class Skins;
 class Views;
 class ClockKinds;
 
-inline constexpr const char* kApp = "TAPWICK";
 inline constexpr const char* kSetup = "SETUP";
 inline constexpr const char* kMax = "MAX";
 
-// Sets the form variables to their start values.
+// Sets the shared form variables to their start values; each activity starts
+// from its own.
 void DefaltVar(Form& f);
 
 class SettingsIo {
 public:
-    enum Load_MAX_Errors { ThrowOnError, KeepOnError };
-
-    SettingsIo(Form& form, Skins& skins, Views& views, ClockKinds& clockKinds)
-        : f(form), m_skins(skins), m_views(views), m_clockKinds(clockKinds)
+    SettingsIo(Form& form, SettingsStore& store, WindowHost& window, Skins& skins, Views& views, ClockKinds& clockKinds)
+        : f(form), m_store(store), m_window(window), m_skins(skins), m_views(views), m_clockKinds(clockKinds)
     {
     }
 
@@ -34,17 +33,17 @@ public:
     void Load_FormSkn();
     void Load_FormPos();
     void Load_TimeMode();
-    // Reads the best score and raises ModeLimit from it. During a run of the
-    // program a broken text keeps the best score in memory (KeepOnError).
-    void Load_MAX(Load_MAX_Errors errors = ThrowOnError);
+    // The stored best score, for Load_MAX.
+    int16_t readBestScore();
     // The mode before the stored one in SELECT's cycle, so that the SELECT
     // that follows enters the stored mode exactly as a press would.
     Mode Load_Mode();
 
     // Written the moment a new best is set, on disk before it returns so a
     // kill keeps it, unless the store already holds a better one (from
-    // another instance), which then becomes BestScore.
-    void saveBestScore(int score);
+    // another instance). Returns the best now stored, which the run then
+    // takes as its best (nothing when its text does not convert).
+    std::optional<int16_t> saveBestScore(int score);
 
     // Shutdown: the position, then the other keys (or their reset values).
     void saveAtExit(bool reset);
@@ -54,6 +53,8 @@ private:
     Point storedOrCentredPosition();
 
     Form& f;
+    SettingsStore& m_store;
+    WindowHost& m_window;
     Skins& m_skins;
     Views& m_views;
     ClockKinds& m_clockKinds;

@@ -2,13 +2,13 @@
 
 namespace tw {
 
-void ClockKinds::select(int kind)
+void ClockKinds::select(ClockKind kind)
 {
-    f.ClockType = static_cast<int16_t>(kind);
+    m_clockType = kind;
     constexpr MenuItem items[] = {MenuItem::CLOCK_24, MenuItem::CLOCK_12, MenuItem::CLOCK_24_ABOUT,
                                   MenuItem::CLOCK_12_ABOUT};
     for (int i = 0; i < 4; ++i)
-        f.menu.setChecked(items[i], i == kind);
+        m_menu.setChecked(items[i], i == static_cast<int>(kind));
 }
 
 } // namespace tw

@@ -1,22 +1,37 @@
 // The four clock kinds chosen from the menu; the clock reads ClockType.
 #pragma once
 
-#include "app/form.h"
+#include <cstdint>
+
+#include "display/menu.h"
 
 namespace tw {
 
+// ClockType; the value is the one stored as "TIME".
+enum class ClockKind : int16_t { CLOCK_24 = 0, CLOCK_12 = 1, CLOCK_24_ABOUT = 2, CLOCK_12_ABOUT = 3 };
+
+// The 12-hour kinds show 0 to 11; the about kinds only the half hour.
+constexpr bool twelveHour(ClockKind k)
+{
+    return k == ClockKind::CLOCK_12 || k == ClockKind::CLOCK_12_ABOUT;
+}
+constexpr bool about(ClockKind k)
+{
+    return k == ClockKind::CLOCK_24_ABOUT || k == ClockKind::CLOCK_12_ABOUT;
+}
+
 class ClockKinds {
 public:
-    explicit ClockKinds(Form& form) : f(form) {}
-    // 0 CLOCK_24, 1 CLOCK_12, 2 CLOCK_24_ABOUT, 3 CLOCK_12_ABOUT.
-    void select(int kind);
-    void CLOCK_24_Click() { select(0); }
-    void CLOCK_12_Click() { select(1); }
-    void CLOCK_24_ABOUT_Click() { select(2); }
-    void CLOCK_12_ABOUT_Click() { select(3); }
+    ClockKinds(ClockKind& clockType, Menu& menu) : m_clockType(clockType), m_menu(menu) {}
+    void select(ClockKind kind);
+    void CLOCK_24_Click() { select(ClockKind::CLOCK_24); }
+    void CLOCK_12_Click() { select(ClockKind::CLOCK_12); }
+    void CLOCK_24_ABOUT_Click() { select(ClockKind::CLOCK_24_ABOUT); }
+    void CLOCK_12_ABOUT_Click() { select(ClockKind::CLOCK_12_ABOUT); }
 
 private:
-    Form& f;
+    ClockKind& m_clockType;
+    Menu& m_menu;
 };
 
 } // namespace tw

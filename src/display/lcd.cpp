@@ -115,29 +115,6 @@ int Lcd::marker() const
     return (s.left - 238) / 19;
 }
 
-const char* slotName(Slot slot)
-{
-    static const char* const names[] = {"Compact", "Paneru", "s1000", "s0100", "s0010",    "s0001",
-                                        "t10",     "t01",    "dot",   "mode",  "mode_view"};
-    return names[static_cast<int>(slot)];
-}
-
-std::string Lcd::dump() const
-{
-    static const char setNames[] = {'-', 'a', 'b', 'c', 'k'};
-    std::string out;
-    for (int i = 0; i < kSlotCount; ++i) {
-        const auto& s = m_slots[i];
-        out += slotName(static_cast<Slot>(i));
-        out += ' ';
-        out += setNames[static_cast<int>(s.picture.set)];
-        out += std::to_string(s.picture.index);
-        out += s.visible ? " shown " : " hidden ";
-        out += std::to_string(s.left) + "," + std::to_string(s.top) + "\n";
-    }
-    return out;
-}
-
 void SetForm(Lcd& lcd)
 {
     lcd.place(Slot::Paneru, 0, 0);

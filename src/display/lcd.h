@@ -78,16 +78,12 @@ public:
     // bar points at, or -1 when the bar is hidden.
     std::string label() const;
     int marker() const;
-    // Every slot with picture, visibility and place, one per line.
-    std::string dump() const;
 
 private:
     void touch() { ++m_revision; }
     std::array<SlotState, kSlotCount> m_slots{};
     uint64_t m_revision = 0;
 };
-
-const char* slotName(Slot slot);
 
 // Startup: places the slots (the slot part of SetForm), then gives them their
 // first pictures (DspGraphic).

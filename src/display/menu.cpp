@@ -33,11 +33,6 @@ const std::vector<MenuEntry>& menuTree()
     return tree;
 }
 
-const MenuEntry& menuEntry(MenuItem item)
-{
-    return menuTree()[static_cast<int>(item)];
-}
-
 Menu::Menu()
 {
     m_enabled.fill(true);

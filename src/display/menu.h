@@ -45,7 +45,6 @@ struct MenuEntry {
 
 // The tree in display order.
 const std::vector<MenuEntry>& menuTree();
-const MenuEntry& menuEntry(MenuItem item);
 
 class Menu {
 public:

@@ -1,13 +1,19 @@
 // The five faces and which hot areas each one activates.
 #pragma once
 
-#include "app/form.h"
+#include <cstdint>
+
+#include "display/lcd.h"
+#include "display/menu.h"
+#include "input/hot_areas.h"
 
 namespace tw {
 
 class Skins {
 public:
-    explicit Skins(Form& form) : f(form) {}
+    Skins(int16_t& skinNo, Lcd& lcd, Menu& menu, HotAreas& hot) : m_skinNo(skinNo), m_lcd(lcd), m_menu(menu), m_hot(hot)
+    {
+    }
     // SKIN0_Click .. SKIN4_Click; any other number selects skin 0.
     void select(int n);
     void SKIN0_Click() { select(0); }
@@ -17,7 +23,10 @@ public:
     void SKIN4_Click() { select(4); }
 
 private:
-    Form& f;
+    int16_t& m_skinNo;
+    Lcd& m_lcd;
+    Menu& m_menu;
+    HotAreas& m_hot;
 };
 
 } // namespace tw

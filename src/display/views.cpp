@@ -6,62 +6,62 @@ namespace tw {
 
 void Views::VIEW_MAX_Click()
 {
-    f.lcd.setVisible(Slot::mode_view, false);
-    f.lcd.setVisible(Slot::Paneru, true);
-    f.lcd.setVisible(Slot::Compact, false);
-    f.ViewType = View::Normal;
+    m_lcd.setVisible(Slot::mode_view, false);
+    m_lcd.setVisible(Slot::Paneru, true);
+    m_lcd.setVisible(Slot::Compact, false);
+    m_viewType = View::Normal;
     MakeRgn_L();
-    f.menu.setChecked(MenuItem::VIEW_MAX, true);
-    f.menu.setChecked(MenuItem::VIEW_MIN, false);
-    f.menu.setChecked(MenuItem::VIEW_COMPACT, false);
+    m_menu.setChecked(MenuItem::VIEW_MAX, true);
+    m_menu.setChecked(MenuItem::VIEW_MIN, false);
+    m_menu.setChecked(MenuItem::VIEW_COMPACT, false);
 }
 
 void Views::VIEW_COMPACT_Click()
 {
-    f.lcd.setVisible(Slot::mode_view, true);
-    f.lcd.setVisible(Slot::Paneru, false);
-    f.lcd.setVisible(Slot::Compact, true);
-    f.ViewType = View::Compact;
+    m_lcd.setVisible(Slot::mode_view, true);
+    m_lcd.setVisible(Slot::Paneru, false);
+    m_lcd.setVisible(Slot::Compact, true);
+    m_viewType = View::Compact;
     MakeRgn_C();
     Set_FormPos_COMPACT();
-    f.menu.setChecked(MenuItem::VIEW_MAX, false);
-    f.menu.setChecked(MenuItem::VIEW_MIN, false);
-    f.menu.setChecked(MenuItem::VIEW_COMPACT, true);
+    m_menu.setChecked(MenuItem::VIEW_MAX, false);
+    m_menu.setChecked(MenuItem::VIEW_MIN, false);
+    m_menu.setChecked(MenuItem::VIEW_COMPACT, true);
 }
 
 void Views::VIEW_MIN_Click()
 {
-    f.host.window->minimize();
+    m_window.minimize();
 }
 
 void Views::TOP_VIEW_Click()
 {
-    const bool on = !f.menu.checked(MenuItem::TOP_VIEW);
-    f.menu.setChecked(MenuItem::TOP_VIEW, on);
-    f.host.window->setTopMost(on);
+    const bool on = !m_menu.checked(MenuItem::TOP_VIEW);
+    m_menu.setChecked(MenuItem::TOP_VIEW, on);
+    m_window.setTopMost(on);
 }
 
 void Views::MakeRgn_L()
 {
-    f.host.window->setShape(View::Normal);
+    m_window.setShape(View::Normal);
 }
 
 void Views::MakeRgn_C()
 {
-    f.host.window->setShape(View::Compact);
+    m_window.setShape(View::Compact);
 }
 
 void Views::Set_FormPos_COMPACT()
 {
-    WindowHost& w = *f.host.window;
+    WindowHost& w = m_window;
     const Point p = w.position();
     w.move(clampToScreen(p, View::Compact, monitorFor(p, View::Compact, w.screens())));
 }
 
 void Views::centre()
 {
-    WindowHost& w = *f.host.window;
-    const PointF c = centredOn(monitorFor(w.position(), f.ViewType, w.screens()));
+    WindowHost& w = m_window;
+    const PointF c = centredOn(monitorFor(w.position(), m_viewType, w.screens()));
     w.move({roundHalfEven(c.x), roundHalfEven(c.y)});
 }
 

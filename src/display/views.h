@@ -1,13 +1,19 @@
 // Normal and compact view, minimising, always in front, and centring.
 #pragma once
 
-#include "app/form.h"
+#include "display/geometry.h"
+#include "display/lcd.h"
+#include "display/menu.h"
+#include "display/window_host.h"
 
 namespace tw {
 
 class Views {
 public:
-    explicit Views(Form& form) : f(form) {}
+    Views(View& viewType, Lcd& lcd, Menu& menu, WindowHost& window)
+        : m_viewType(viewType), m_lcd(lcd), m_menu(menu), m_window(window)
+    {
+    }
 
     void VIEW_MAX_Click();
     void VIEW_COMPACT_Click();
@@ -20,7 +26,10 @@ public:
     void centre();
 
 private:
-    Form& f;
+    View& m_viewType;
+    Lcd& m_lcd;
+    Menu& m_menu;
+    WindowHost& m_window;
 };
 
 } // namespace tw

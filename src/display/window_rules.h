@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/host.h"
+#include "display/geometry.h"
 
 namespace tw {
 

@@ -10,7 +10,7 @@
 
 namespace tw {
 
-void Dispatcher::Form_KeyDown(int16_t KeyCode, int16_t /*Shift*/)
+void Dispatcher::Form_KeyDown(int16_t KeyCode)
 {
     if (const auto digit = Key::digitOf(KeyCode)) {
         if (f.ModeNo == Mode::TYPE)
@@ -27,7 +27,7 @@ void Dispatcher::Form_KeyDown(int16_t KeyCode, int16_t /*Shift*/)
     }
 }
 
-void Dispatcher::Form_KeyUp(int16_t KeyCode, int16_t /*Shift*/)
+void Dispatcher::Form_KeyUp(int16_t KeyCode)
 {
     if (KeyCode == Key::A)
         f.A_Down = false;
@@ -37,7 +37,8 @@ void Dispatcher::Form_KeyUp(int16_t KeyCode, int16_t /*Shift*/)
 
 void Dispatcher::select()
 {
-    if (f.ShotState == ShootingState::Running)
+    // A shooting run cannot be abandoned.
+    if (m.shooting.state() == ShootingState::Running)
         return;
     const int16_t number = static_cast<int16_t>(f.ModeNo);
     f.ModeNo = number > f.ModeLimit ? Mode::STNG : static_cast<Mode>(number + 1);
@@ -50,7 +51,7 @@ void Dispatcher::select()
         f.lcd.showLabel(Label::STNG);
         f.lcd.show(Slot::t10, GlyphSet::b, Glyph::Blank);
         f.lcd.show(Slot::t01, GlyphSet::b, Glyph::Blank);
-        f.ClockRun = false;
+        m.clock.stop();
         for (Slot s : kLargeDigits)
             f.lcd.setVisible(s, true);
         f.lcd.setVisible(Slot::mode, true);
@@ -60,7 +61,7 @@ void Dispatcher::select()
         break;
     case Mode::TIME:
         f.lcd.showLabel(Label::TIME);
-        f.ShotState = ShootingState::Idle;
+        m.shooting.disarm();
         f.ScoreBlink.setInterval(0, f.now);
         for (Slot s : kLargeDigits)
             f.lcd.setVisible(s, true);
@@ -68,7 +69,7 @@ void Dispatcher::select()
         break;
     case Mode::STOP:
         f.lcd.showLabel(Label::STOP);
-        f.ClockRun = false;
+        m.clock.stop();
         f.CountType = CountFace::Stopwatch;
         m.stopwatch.Mode_Stop();
         break;
@@ -99,13 +100,13 @@ void Dispatcher::start()
         } else {
             f.CountType = CountFace::Countdown;
             f.lcd.show(Slot::s1000, GlyphSet::a, Glyph::Blank);
-            m.countdown.DispMode_Countdown(f.CountdownSelect);
+            m.countdown.showPreset();
             f.lcd.showLabel(Label::CNTD);
         }
         break;
     case Mode::SLOT: m.slot.start(); break;
     case Mode::TYPE:
-        if (f.TypePos == TypeGame::kDigits) {
+        if (m.type.finished()) {
             f.lcd.setVisible(Slot::dot, false);
             m.type.Mode_Type();
         }
@@ -116,18 +117,12 @@ void Dispatcher::start()
 void Dispatcher::buttonA()
 {
     switch (f.ModeNo) {
-    case Mode::STNG: m.shooting.hit(f.A_Down, f.A_Count); break;
+    case Mode::STNG: m.shooting.hit(Shooting::Button::A); break;
     case Mode::STOP:
-        if (f.CountType == CountFace::Countdown) {
-            if (f.CountdownRun == CountdownState::Idle) {
-                m.countdown.Mode_Countdown();
-            } else {
-                f.CountdownRun = CountdownState::Idle;
-                m.countdown.DispMode_Countdown(f.CountdownSelect);
-            }
-        } else {
-            stopwatchA();
-        }
+        if (f.CountType == CountFace::Countdown)
+            m.countdown.buttonA();
+        else
+            m.stopwatch.buttonA();
         break;
     case Mode::SLOT: m.slot.stopNext(); break;
     case Mode::TIME:
@@ -138,83 +133,16 @@ void Dispatcher::buttonA()
 void Dispatcher::buttonB()
 {
     switch (f.ModeNo) {
-    case Mode::STNG: m.shooting.hit(f.B_Down, f.B_Count); break;
+    case Mode::STNG: m.shooting.hit(Shooting::Button::B); break;
     case Mode::STOP:
-        if (f.CountType == CountFace::Countdown) {
-            if (f.CountdownRun == CountdownState::Idle) {
-                f.CountdownSelect = f.CountdownSelect > 1 ? 0 : static_cast<int16_t>(f.CountdownSelect + 1);
-                m.countdown.DispMode_Countdown(f.CountdownSelect);
-            }
-        } else {
-            stopwatchB();
-        }
+        if (f.CountType == CountFace::Countdown)
+            m.countdown.buttonB();
+        else
+            m.stopwatch.buttonB();
         break;
     case Mode::SLOT: m.slot.switchReels(); break;
     case Mode::TIME:
     case Mode::TYPE: break;
-    }
-}
-
-void Dispatcher::markerSteady()
-{
-    f.Timer1Phase = -1;
-    f.lcd.setVisible(Slot::mode, true);
-    f.Timer1.setInterval(0, f.now);
-}
-
-void Dispatcher::markerBlinking()
-{
-    f.Timer1Phase = -1;
-    f.lcd.setVisible(Slot::mode, false);
-    f.Timer1.setInterval(BlinkTimer::kBlinkMs, f.now);
-}
-
-void Dispatcher::stopwatchA()
-{
-    using S = StopwatchState;
-    switch (f.StopState) {
-    case S::Reset:
-        if (!f.StopRun) {
-            f.StopState = S::Running;
-            f.StopRun = true;
-            m.stopwatch.Mode_Stop();
-        }
-        break;
-    case S::Running:
-        f.StopState = S::Stopped;
-        markerSteady();
-        break;
-    case S::Stopped: f.StopState = S::Resuming; break;
-    case S::Resuming:
-        f.StopState = S::Running;
-        markerBlinking();
-        break;
-    case S::Split:
-        markerSteady();
-        f.StopState = S::Running;
-        break;
-    case S::NewSplit: break;
-    }
-}
-
-void Dispatcher::stopwatchB()
-{
-    using S = StopwatchState;
-    switch (f.StopState) {
-    case S::Running:
-        f.StopState = S::Split;
-        if (f.Timer1.Interval() == 0)
-            markerBlinking();
-        break;
-    case S::Stopped:
-        f.StopState = S::Reset;
-        f.StopRun = false;
-        m.stopwatch.Mode_Stop();
-        break;
-    case S::Split: f.StopState = S::NewSplit; break;
-    case S::Reset:
-    case S::Resuming:
-    case S::NewSplit: break;
     }
 }
 

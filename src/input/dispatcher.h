@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/form.h"
+#include "activities/form.h"
 #include "input/key_codes.h"
 
 namespace tw {
@@ -31,20 +31,16 @@ class Dispatcher {
 public:
     Dispatcher(Form& form, Activities activities) : f(form), m(activities) {}
 
-    // The shift state is accepted and ignored: Shift, Ctrl and Alt with a key
-    // act as the key alone.
-    void Form_KeyDown(int16_t KeyCode, int16_t Shift = 0);
-    void Form_KeyUp(int16_t KeyCode, int16_t Shift = 0);
+    // No shift state is handed in: Shift, Ctrl and Alt with a key act as the
+    // key alone.
+    void Form_KeyDown(int16_t KeyCode);
+    void Form_KeyUp(int16_t KeyCode);
 
 private:
     void select();
     void start();
     void buttonA();
     void buttonB();
-    void stopwatchA();
-    void stopwatchB();
-    void markerSteady();
-    void markerBlinking();
 
     Form& f;
     Activities m;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/host.h"
+#include "display/geometry.h"
 
 namespace tw {
 

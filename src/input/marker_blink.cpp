@@ -6,32 +6,46 @@ namespace tw {
 
 void MarkerBlink::Timer1_Timer()
 {
-    if (f.Timer1Phase == 1) {
+    if (Timer1Phase == 1) {
         f.lcd.setVisible(Slot::mode, false);
-        f.Timer1Phase = -1;
+        Timer1Phase = -1;
     } else {
         f.lcd.setVisible(Slot::mode, true);
-        f.Timer1Phase = static_cast<int16_t>(-f.Timer1Phase);
+        Timer1Phase = static_cast<int16_t>(-Timer1Phase);
     }
-    // A tick delivered after the timer was stopped must not leave the
-    // marker hidden.
+    // Never runs here (the scheduler ticks no stopped timer); kept so the handler alone never leaves the marker hidden.
     if (f.Timer1.Interval() == 0) {
-        f.Timer1Phase = 1;
+        Timer1Phase = 1;
         f.lcd.setVisible(Slot::mode, true);
     }
 }
 
 void MarkerBlink::ModeBlink_Timer()
 {
-    if (f.ModeBlinkPhase == 1 && f.TypePos != TypeGame::kDigits && f.ModeNo == Mode::TYPE) {
+    // ModeBlink ticks only during a game in TYPE; the device's tests of mode and end are kept as they cost nothing.
+    if (ModeBlinkPhase == 1 && !m_type.finished() && f.ModeNo == Mode::TYPE) {
         f.lcd.setVisible(Slot::mode, false);
-        f.ModeBlinkPhase = -1;
-    } else if (f.ModeBlinkPhase == -1 && f.TypePos != TypeGame::kDigits) {
+        ModeBlinkPhase = -1;
+    } else if (ModeBlinkPhase == -1 && !m_type.finished()) {
         f.lcd.setVisible(Slot::mode, true);
-        f.ModeBlinkPhase = 1;
+        ModeBlinkPhase = 1;
     }
-    if (f.TypePos == TypeGame::kDigits)
+    if (m_type.finished())
         f.lcd.setVisible(Slot::mode, true);
+}
+
+void MarkerBlink::markerSteady()
+{
+    Timer1Phase = -1;
+    f.lcd.setVisible(Slot::mode, true);
+    f.Timer1.setInterval(0, f.now);
+}
+
+void MarkerBlink::markerBlinking()
+{
+    Timer1Phase = -1;
+    f.lcd.setVisible(Slot::mode, false);
+    f.Timer1.setInterval(BlinkTimer::kBlinkMs, f.now);
 }
 
 } // namespace tw

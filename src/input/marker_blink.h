@@ -1,19 +1,34 @@
-// Tick handlers of Timer1 (stopwatch split) and ModeBlink (TYPE game), which
-// blink the mode marker.
+// The mode marker's blink: Timer1_Timer while the stopwatch shows a split,
+// ModeBlink_Timer while a TYPE game is timed, and the marker's steady and
+// blinking states that the stopwatch switches between.
 #pragma once
 
-#include "app/form.h"
+#include <cstdint>
+
+#include "activities/form.h"
 
 namespace tw {
 
+class TypeGame;
+
 class MarkerBlink {
 public:
-    explicit MarkerBlink(Form& form) : f(form) {}
+    MarkerBlink(Form& form, const TypeGame& type) : f(form), m_type(type) {}
+
     void Timer1_Timer();
     void ModeBlink_Timer();
 
+    // Timer1 stopped with the marker shown.
+    void markerSteady();
+    // Timer1 started with the marker hidden: shown again 450 ms later.
+    void markerBlinking();
+
 private:
     Form& f;
+    const TypeGame& m_type;
+    // 1: the next tick hides the marker; -1: it shows it.
+    int16_t Timer1Phase = 1;
+    int16_t ModeBlinkPhase = 1;
 };
 
 } // namespace tw

@@ -54,9 +54,9 @@ const QPoint kFace(kFaceOffset.x, kFaceOffset.y);
 } // namespace
 
 DeviceWindow::DeviceWindow(SettingsStore& store, LocalClock& clock, RandomSource& random, Pictures& pictures,
-                           QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_device(Services{&store, &clock, &random, this}),
-      m_pictures(pictures)
+                           QtRunHistory* history, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_device(Services{&store, &clock, &random, this, history}),
+      m_pictures(pictures), m_history(history)
 {
     setWindowTitle(QStringLiteral("Tapwick Advanced 2"));
     setFixedSize(kFaceWidth, kFaceHeight);
@@ -69,12 +69,6 @@ DeviceWindow::DeviceWindow(SettingsStore& store, LocalClock& clock, RandomSource
 DeviceWindow::~DeviceWindow()
 {
     delete m_historyWindow;
-}
-
-void DeviceWindow::setHistory(QtRunHistory* history)
-{
-    m_history = history;
-    m_device.form().host.history = history;
 }
 
 void DeviceWindow::openHistory()

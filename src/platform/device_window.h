@@ -35,15 +35,14 @@ class DeviceWindow : public QWidget, public WindowHost {
     Q_OBJECT
 public:
     // The pictures must already be loaded; the window re-renders them when it
-    // moves to a screen of another scale.
+    // moves to a screen of another scale. `history` takes the finished runs
+    // and feeds the 記録 window; without one, runs are not kept.
     DeviceWindow(SettingsStore& store, LocalClock& clock, RandomSource& random, Pictures& pictures,
-                 QWidget* parent = nullptr);
+                 QtRunHistory* history = nullptr, QWidget* parent = nullptr);
     ~DeviceWindow() override;
 
     // Starts the device; shows the window, or the startup error box.
     void start();
-    // Where finished runs go, and what the 記録 window shows; set before start().
-    void setHistory(QtRunHistory* history);
     // Opens the history window, or brings it to the front.
     void openHistory();
 

@@ -201,8 +201,7 @@ int main(int argc, char** argv)
     // Declared before the window, so it outlives the device and finishes
     // its writes after the last run.
     tw::QtRunHistory history(tw::HistoryStore::defaultPath());
-    tw::DeviceWindow window(store, clock, random, pictures);
-    window.setHistory(&history);
+    tw::DeviceWindow window(store, clock, random, pictures, &history);
     QObject::connect(
         &window, &tw::DeviceWindow::deviceEnded, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     // A session that ends under us still stores the settings, as closing the

@@ -16,7 +16,6 @@ public:
     // Starts from a known seed, so a run can be repeated.
     explicit StdRandom(uint64_t seed);
 
-    void seed(uint64_t value) { m_engine.seed(value); }
     void reseed() override;
     // Uniform in [0, 1): the top 53 bits of one draw, so 1.0 can never come out.
     double next() override;

@@ -46,16 +46,17 @@ TEST_F(Cntd, TwoMinuteTimeline)
         EXPECT_EQ(r.lcd(), row.lcd) << row.ms;
     }
     r.at(121000);
-    EXPECT_EQ(r.form().CountdownRun, CountdownState::Counting);
+    EXPECT_EQ(r.device->nextDeadline(), r.start + 121001); // still counting
     r.at(121001);
-    EXPECT_EQ(r.form().CountdownRun, CountdownState::Finished);
     EXPECT_EQ(r.lcd(), " 0:00  2");
     EXPECT_FALSE(r.device->nextDeadline()); // silent, nothing more happens
     r.tap(Key::B);                          // no preset change after the end
     EXPECT_EQ(r.lcd(), " 0:00  2");
     r.tap(Key::A); // the preset again
     EXPECT_EQ(r.lcd(), " 2:00  2");
-    EXPECT_EQ(r.form().CountdownRun, CountdownState::Idle);
+    EXPECT_FALSE(r.device->nextDeadline());
+    r.tap(Key::A); // and a new count
+    EXPECT_EQ(r.device->nextDeadline(), r.now + 1001);
 }
 
 TEST_F(Cntd, AHoldUpIsCaughtUpWithoutStretching)
@@ -69,8 +70,9 @@ TEST_F(Cntd, AHoldUpIsCaughtUpWithoutStretching)
     EXPECT_EQ(r.lcd(), " 2:47  3");
     r.at(180001);
     EXPECT_EQ(r.lcd(), " 0:00  3");
+    EXPECT_EQ(r.device->nextDeadline(), r.start + 181001);
     r.at(181001);
-    EXPECT_EQ(r.form().CountdownRun, CountdownState::Finished);
+    EXPECT_FALSE(r.device->nextDeadline()); // finished
 }
 
 TEST_F(Cntd, ADuringACountBringsThePresetBack)

@@ -100,11 +100,11 @@ TEST(Keys, DigitsOutsideTypeAndUnknownCodesDoNothing)
 {
     Rig r;
     r.load();
-    const std::string before = r.device->lcd().dump();
+    const uint64_t before = r.device->lcd().revision();
     for (int16_t code : {Key::digit(0), Key::digit(5), Key::digit(9), Key::keypad(0), Key::keypad(9), int16_t{'C'},
                          int16_t{'\r'}, int16_t{' '}, int16_t{0}})
         r.tap(code);
-    EXPECT_EQ(r.device->lcd().dump(), before);
+    EXPECT_EQ(r.device->lcd().revision(), before); // not one slot changed
     EXPECT_EQ(r.form().ModeNo, Mode::STNG);
 }
 

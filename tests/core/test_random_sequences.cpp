@@ -55,44 +55,39 @@ public:
         ASSERT_LE(mode, static_cast<int>(Mode::TYPE));
         ASSERT_LE(mode, f.ModeLimit + 1);
         ASSERT_EQ(f.lcd[Slot::mode].left, 238 + 19 * mode);
-        ASSERT_GE(f.SlotStopped, 0);
-        ASSERT_LE(f.SlotStopped, 4);
-        ASSERT_GE(f.TypePos, 0);
-        ASSERT_LE(f.TypePos, 99);
-        ASSERT_GE(f.CountdownSelect, 0);
-        ASSERT_LE(f.CountdownSelect, 2);
-        ASSERT_GE(f.ClockType, 0);
-        ASSERT_LE(f.ClockType, 3);
+        ASSERT_GE(static_cast<int>(f.ClockType), 0);
+        ASSERT_LE(static_cast<int>(f.ClockType), 3);
         ASSERT_GE(f.SkinNo, 0);
         ASSERT_LE(f.SkinNo, 4);
         for (int i = 0; i < kSlotCount; ++i) {
             const Picture p = f.lcd[static_cast<Slot>(i)].picture;
-            ASSERT_GE(p.index, 0) << slotName(static_cast<Slot>(i));
-            ASSERT_LT(p.index, setCount(p.set)) << slotName(static_cast<Slot>(i));
+            ASSERT_GE(p.index, 0) << "slot " << i;
+            ASSERT_LT(p.index, setCount(p.set)) << "slot " << i;
         }
         for (Slot s : {Slot::s1000, Slot::s0100, Slot::s0010, Slot::s0001}) {
             const Picture p = f.lcd[s].picture;
             if (p.set != GlyphSet::None) {
-                ASSERT_TRUE(p.set == GlyphSet::a && p.index != 10) << slotName(s);
+                ASSERT_TRUE(p.set == GlyphSet::a && p.index != 10) << "slot " << static_cast<int>(s);
             }
         }
         for (Slot s : {Slot::t10, Slot::t01}) {
             const Picture p = f.lcd[s].picture;
             if (p.set != GlyphSet::None) {
-                ASSERT_TRUE(p.set == GlyphSet::b && p.index != 10) << slotName(s);
+                ASSERT_TRUE(p.set == GlyphSet::b && p.index != 10) << "slot " << static_cast<int>(s);
             }
         }
-        // The shooting window is exactly 10 000 ms after the first hit.
-        constexpr ShootingState running = ShootingState::Running;
-        if (m_lastShotState != running && f.ShotState == running)
+        // The shooting window is exactly 10 000 ms after the first hit. In
+        // STNG nothing but a run or the score's blink wakes the device.
+        const bool running = f.ModeNo == Mode::STNG && m_r.device->nextDeadline() && !f.ScoreBlink.running();
+        if (!m_wasRunning && running)
             m_runStart = m_r.now;
-        if (f.ShotState == running) {
+        if (running) {
             ASSERT_LE(m_r.now - m_runStart, 10000);
         }
-        if (m_lastShotState == running && f.ShotState != running) {
+        if (m_wasRunning && !running) {
             ASSERT_GE(m_r.now - m_runStart, 10001);
         }
-        m_lastShotState = f.ShotState;
+        m_wasRunning = running;
     }
 
     // With nothing due, time passing must not touch the LCD: an ended
@@ -108,7 +103,7 @@ public:
 
 private:
     Rig& m_r;
-    ShootingState m_lastShotState = ShootingState::Idle;
+    bool m_wasRunning = false;
     int64_t m_runStart = 0;
 };
 
@@ -159,11 +154,7 @@ void runRound(std::mt19937_64& rng, int events)
             if (item == MenuItem::Quit && kind(rng) < 90)
                 item = MenuItem::TOP_VIEW; // exit rarely, so rounds stay long
             r.choose(item);
-            what = std::string("menu ") + menuEntry(item).name;
-        } else if (k < 62) {
-            // A tick delivered late by the desktop.
-            MarkerBlink(r.form()).Timer1_Timer();
-            what = "late Timer1 tick";
+            what = std::string("menu ") + entryOf(item).name;
         } else {
             int64_t step = pick(rng, steps);
             if (k > 97)

@@ -65,11 +65,11 @@ TEST(StoredSettings, ConvertedValuesTakeEffect)
     r.load();
     EXPECT_EQ(r.form().SkinNo, 0);
     EXPECT_TRUE(r.form().menu.checked(MenuItem::SKIN0));
-    EXPECT_EQ(r.form().ClockType, 0);
+    EXPECT_EQ(r.form().ClockType, ClockKind::CLOCK_24);
     EXPECT_FALSE(r.window.topMost);
     EXPECT_TRUE(r.window.shown);
     EXPECT_EQ(r.window.pos, (Point{294, 101}));
-    EXPECT_EQ(r.form().BestScore, 165);
+    EXPECT_EQ(r.lcd(), " 165   ");
     EXPECT_EQ(r.form().ModeLimit, 3);
     r.choose(MenuItem::Quit);
     EXPECT_EQ(r.store.value("SETUP", "SKIN"), "0");

@@ -24,7 +24,8 @@ TEST_F(Shoot, ArmingShowsTheBestAndTen)
     r.store.set("MAX", "SEC010", "2A"); // 42, re-read at arming
     r.tap(Key::START);
     EXPECT_EQ(r.lcd(), "  42 10");
-    EXPECT_EQ(r.form().ShotState, ShootingState::Armed);
+    r.tap(Key::A); // armed: the first hit starts the run
+    EXPECT_EQ(r.lcd(), "   1 10");
 }
 
 TEST_F(Shoot, HitsWhileIdleCountNothing)
@@ -32,7 +33,6 @@ TEST_F(Shoot, HitsWhileIdleCountNothing)
     r.tap(Key::A);
     r.tap(Key::B);
     EXPECT_EQ(r.lcd(), "   0   ");
-    EXPECT_EQ(r.form().ShotState, ShootingState::Idle);
     EXPECT_FALSE(r.device->nextDeadline());
 }
 
@@ -52,8 +52,8 @@ TEST_F(Shoot, FirstHitCountsOnceAndTheSecondsCountDown)
     EXPECT_EQ(r.lcd(), "   1  1");
     r.at(10001);
     EXPECT_EQ(r.lcd(), "   1  0");
-    EXPECT_EQ(r.form().ShotState, ShootingState::Idle);
-    EXPECT_EQ(r.form().A_Count, 1);
+    r.tap(Key::A); // over: a hit counts no more
+    EXPECT_EQ(r.lcd(), "   1  0");
 }
 
 TEST_F(Shoot, TheWindowIsExactlyTenSeconds)
@@ -88,7 +88,6 @@ TEST_F(Shoot, AThousandHitsCountExactly)
     }
     r.at(10001);
     EXPECT_EQ(r.lcd(), "1000  0");
-    EXPECT_EQ(r.form().ShotTotal, 1000);
     EXPECT_EQ(r.store.value("MAX", "SEC010"), "3E8");
 }
 
@@ -135,7 +134,8 @@ TEST_F(Shoot, StartTwiceChangesNothing)
     const std::string before = r.lcd();
     r.tap(Key::START);
     EXPECT_EQ(r.lcd(), before);
-    EXPECT_EQ(r.form().ShotState, ShootingState::Armed);
+    r.tap(Key::A); // still armed
+    EXPECT_EQ(r.lcd(), "   1 10");
 }
 
 TEST_F(Shoot, SelectWhileArmedDropsTheArming)
@@ -143,7 +143,11 @@ TEST_F(Shoot, SelectWhileArmedDropsTheArming)
     r.tap(Key::START);
     r.tap(Key::SELECT);
     EXPECT_EQ(r.form().ModeNo, Mode::TIME);
-    EXPECT_EQ(r.form().ShotState, ShootingState::Idle);
+    r.tap(Key::SELECT);
+    r.tap(Key::SELECT); // back in STNG, not armed: a hit starts nothing
+    r.tap(Key::A);
+    EXPECT_EQ(r.lcd(), "   0   ");
+    EXPECT_FALSE(r.device->nextDeadline());
 }
 
 // Runs `hits` hits in one run starting at t = 0 and lets it end.
@@ -342,13 +346,12 @@ TEST(ShootingBest, TheStoredBestOnlyGoesUp)
     struct Row {
         const char* storedMeanwhile;
         const char* stored; // after the run
-        int best;
         int limit;
         const char* next; // the LCD at the next START
     };
     const Row rows[] = {
-        {"28", "28", 40, 1, "  40 10"}, {"14", "14", 20, 1, "  20 10"}, {"82", "82", 130, 2, " 130 10"},
-        {"0F", "14", 20, 1, "  20 10"}, {"zz", "14", 20, 1, "  20 10"}, {"FFFF", "14", 20, 1, "  20 10"},
+        {"28", "28", 1, "  40 10"}, {"14", "14", 1, "  20 10"}, {"82", "82", 2, " 130 10"},
+        {"0F", "14", 1, "  20 10"}, {"zz", "14", 1, "  20 10"}, {"FFFF", "14", 1, "  20 10"},
     };
     for (const Row& row : rows) {
         Rig r;
@@ -363,7 +366,6 @@ TEST(ShootingBest, TheStoredBestOnlyGoesUp)
         r.store.set("MAX", "SEC010", row.storedMeanwhile);
         r.at(10001);
         EXPECT_EQ(r.store.value("MAX", "SEC010"), row.stored) << row.storedMeanwhile;
-        EXPECT_EQ(r.form().BestScore, row.best) << row.storedMeanwhile;
         EXPECT_EQ(r.form().ModeLimit, row.limit) << row.storedMeanwhile;
         r.tap(Key::START);
         EXPECT_EQ(r.lcd(), row.next) << row.storedMeanwhile;
@@ -377,7 +379,6 @@ TEST(ShootingBest, BestAboveTwoFiftyFiveIsStoredWhole)
     run(r, 300);
     EXPECT_EQ(r.store.value("MAX", "SEC010"), "12C");
     r.tap(Key::START); // re-reads the stored text
-    EXPECT_EQ(r.form().BestScore, 300);
     EXPECT_EQ(r.lcd(), " 300 10");
 }
 
@@ -388,7 +389,6 @@ TEST(ShootingBest, ABestTextBrokenDuringTheRunIsKeptInMemory)
     run(r, 50);
     r.store.set("MAX", "SEC010", "zz");
     r.tap(Key::START);
-    EXPECT_EQ(r.form().BestScore, 50);
     EXPECT_EQ(r.lcd(), "  50 10");
 }
 

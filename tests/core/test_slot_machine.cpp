@@ -22,7 +22,6 @@ protected:
 TEST_F(Slots, EnteringShowsThreeZeros)
 {
     EXPECT_EQ(r.lcd(), " 000   ");
-    EXPECT_EQ(r.form().SlotReels, 3);
 }
 
 TEST_F(Slots, ThreeReelsStepAndStopFromTheLeft)
@@ -45,9 +44,8 @@ TEST_F(Slots, ThreeReelsStepAndStopFromTheLeft)
     r.at(101);
     EXPECT_EQ(r.lcd(), " 435   ");
     r.tap(Key::A); // the last reel: the spin ends at the next step
-    EXPECT_TRUE(r.form().SlotSpinning);
+    EXPECT_EQ(r.device->nextDeadline(), r.start + 126);
     r.at(126);
-    EXPECT_FALSE(r.form().SlotSpinning);
     EXPECT_EQ(r.lcd(), " 435   ");
     EXPECT_FALSE(r.device->nextDeadline());
     r.tap(Key::A); // further presses change nothing
@@ -74,7 +72,7 @@ TEST_F(Slots, FourReelsWrapNineToZero)
         r.tap(Key::A);
     r.at(76);
     EXPECT_EQ(r.lcd(), "1270   ");
-    EXPECT_FALSE(r.form().SlotSpinning);
+    EXPECT_FALSE(r.device->nextDeadline());
 }
 
 TEST_F(Slots, LateWakeUpCatchesUpStepByStep)
@@ -102,7 +100,6 @@ TEST_F(Slots, StartAndBDuringASpinChangeNothing)
     r.tap(Key::START);
     EXPECT_EQ(r.random.reseeds, 1);
     r.tap(Key::B);
-    EXPECT_EQ(r.form().SlotReels, 3);
     r.at(26);
     EXPECT_EQ(r.lcd(), " 222   "); // B's zeros are overwritten by the spin
 }
@@ -110,9 +107,8 @@ TEST_F(Slots, StartAndBDuringASpinChangeNothing)
 TEST_F(Slots, BTwiceWhenReadyReturnsToThreeReels)
 {
     r.tap(Key::B);
-    EXPECT_EQ(r.form().SlotReels, 4);
+    EXPECT_EQ(r.lcd(), "0000   ");
     r.tap(Key::B);
-    EXPECT_EQ(r.form().SlotReels, 3);
     EXPECT_EQ(r.lcd(), " 000   ");
 }
 

@@ -16,8 +16,7 @@ TEST(Startup, EmptyStoreGivesTheFirstStartState)
     const Form& f = r.form();
     EXPECT_EQ(f.SkinNo, 0);
     EXPECT_EQ(f.ViewType, View::Normal);
-    EXPECT_EQ(f.ClockType, 0);
-    EXPECT_EQ(f.BestScore, 0);
+    EXPECT_EQ(f.ClockType, ClockKind::CLOCK_24);
     EXPECT_EQ(f.ModeLimit, 1);
     EXPECT_EQ(f.ModeNo, Mode::STNG);
     EXPECT_TRUE(r.window.topMost);

@@ -144,16 +144,18 @@ TEST_F(Watch, AMeasurementLeftRunningStartsAfreshOnReturn)
 TEST_F(Watch, ResetOnlyWhenStopped)
 {
     r.tap(Key::B); // B in state 0: nothing
-    EXPECT_EQ(r.form().StopState, StopwatchState::Reset);
+    EXPECT_EQ(r.lcd(), "00:00 00");
+    EXPECT_FALSE(r.device->nextDeadline());
     r.tap(Key::A);
     r.at(3000);
     r.tap(Key::B); // split, not reset
-    EXPECT_EQ(r.form().StopState, StopwatchState::Split);
+    EXPECT_EQ(r.lcd(), "00:03 00");
+    EXPECT_EQ(r.marker(), -1);
     r.tap(Key::A);
     r.tap(Key::A); // stop
     r.tap(Key::B); // reset
     EXPECT_EQ(r.lcd(), "00:00 00");
-    EXPECT_EQ(r.form().StopState, StopwatchState::Reset);
+    EXPECT_FALSE(r.device->nextDeadline());
     r.at(9000);
     EXPECT_EQ(r.lcd(), "00:00 00");
     r.tap(Key::A); // a fresh start from zero
@@ -184,10 +186,10 @@ TEST_F(Watch, HeldBStepsOncePerRepeat)
 {
     r.tap(Key::A);
     r.at(1000);
-    r.press(Key::B);                                      // split
-    r.press(Key::B);                                      // repeat: new split
-    EXPECT_EQ(r.form().StopState, StopwatchState::Split); // the new reading was taken and frozen
+    r.press(Key::B); // split
+    r.press(Key::B); // repeat: a new split, frozen again
     r.at(2000);
+    EXPECT_EQ(r.lcd(), "00:01 00");
     r.press(Key::B);
     EXPECT_EQ(r.lcd(), "00:02 00");
 }
@@ -196,20 +198,23 @@ TEST(MarkerBlink, ATickAfterTheTimerStoppedLeavesTheMarkerVisible)
 {
     // Stopped while the marker is hidden, and while it is shown: a tick
     // delivered after the stop must leave it visible either way.
-    for (int64_t stoppedAt : {0, 450}) {
-        Rig r;
-        r.load();
-        r.tap(Key::SELECT);
-        r.tap(Key::SELECT);
-        r.at(0);
-        r.tap(Key::A);
-        r.tap(Key::B); // blinking, marker hidden
-        r.at(stoppedAt);
-        ASSERT_EQ(r.marker(), stoppedAt == 0 ? -1 : 2);
-        r.form().Timer1.setInterval(0, r.now); // stopped behind the tick's back
-        MarkerBlink(r.form()).Timer1_Timer();
-        EXPECT_EQ(r.marker(), 2) << stoppedAt;
-        EXPECT_EQ(r.form().Timer1Phase, 1) << stoppedAt;
+    for (int ticks : {0, 1}) {
+        Form f;
+        SetForm(f.lcd);
+        DspGraphic(f.lcd);
+        FakeRandom random;
+        TypeGame type(f, random, nullptr);
+        MarkerBlink blink(f, type);
+        blink.markerBlinking(); // hidden, shown at the first tick
+        for (int i = 0; i < ticks; ++i) {
+            f.now += BlinkTimer::kBlinkMs;
+            f.Timer1.ticked();
+            blink.Timer1_Timer();
+        }
+        ASSERT_EQ(f.lcd.marker(), ticks == 0 ? -1 : 0);
+        f.Timer1.setInterval(0, f.now); // stopped behind the tick's back
+        blink.Timer1_Timer();
+        EXPECT_EQ(f.lcd.marker(), 0) << ticks;
     }
 }
 

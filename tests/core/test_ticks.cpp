@@ -127,9 +127,9 @@ TEST_F(Suspend, TheCountdownEndsAtTheWallTimeItWasSetFor)
     EXPECT_EQ(r.lcd(), " 0:01  5");
     run(1);
     EXPECT_EQ(r.lcd(), " 0:00  5");
-    EXPECT_EQ(r.form().CountdownRun, tw::CountdownState::Counting);
+    EXPECT_EQ(r.device->nextDeadline(), started + 301'001); // still counting
     run(1000);
-    EXPECT_EQ(r.form().CountdownRun, tw::CountdownState::Finished);
+    EXPECT_FALSE(r.device->nextDeadline()); // finished
     EXPECT_EQ(clocks.boot - started, 301'001);
 }
 

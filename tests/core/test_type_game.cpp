@@ -6,15 +6,23 @@
 namespace tw::test {
 namespace {
 
-// 3 1 4 1 5 9 2 6 5 3 5 8 9 7 9 ... (digits of pi, cycling past 100)
+// 3 1 4 1 5 9 2 6 5 3 5 8 9 7 9 ... : the digits of pi drawn for a game, the
+// same again for the next one.
+const char* const kPiDigits =
+    "31415926535897932384626433832795028841971693993751058209749445923078164062862089986280348253421170679";
 const std::vector<double> kPi = [] {
-    const char* digits =
-        "31415926535897932384626433832795028841971693993751058209749445923078164062862089986280348253421170679";
     std::vector<double> seq;
     for (int i = 0; i < 100; ++i)
-        seq.push_back((digits[i] - '0') / 10.0 + 0.05);
+        seq.push_back((kPiDigits[i] - '0') / 10.0 + 0.05);
     return seq;
 }();
+
+// Types the game's digits from the `from`th up to, not including, the `to`th.
+void typeDigits(Rig& r, int from, int to)
+{
+    for (int i = from; i < to; ++i)
+        r.tap(Key::digit(kPiDigits[i] - '0'));
+}
 
 // A device in TYPE (best 160 unlocks it) with the digits of kPi, at t = 0.
 void enterType(Rig& r)
@@ -30,24 +38,31 @@ void enterType(Rig& r)
 class Type : public ::testing::Test {
 protected:
     void SetUp() override { enterType(r); }
-    void typeNext(int16_t base = Key::Digit0)
+    void typeNext()
     {
-        r.tap(static_cast<int16_t>(base + r.form().TypeItems[r.form().TypePos]));
+        typeDigits(r, typed, typed + 1);
+        ++typed;
+    }
+    void typeUpTo(int count)
+    {
+        while (typed < count)
+            typeNext();
     }
     Rig r;
+    int typed = 0; // digits typed in this game
 };
 
 TEST_F(Type, WindowAndCounterFollowTheCorrectDigits)
 {
     EXPECT_EQ(r.lcd(), "3141  0");
-    r.tap(Key::Digit0 + 3);
+    r.tap(Key::digit(3));
     EXPECT_EQ(r.lcd(), "1415  1");
-    r.tap(Key::Digit0 + 7); // wrong: ignored
+    r.tap(Key::digit(7)); // wrong: ignored
     EXPECT_EQ(r.lcd(), "1415  1");
-    r.tap(Key::Keypad0 + 1); // keypad digits are the same
+    r.tap(Key::keypad(1)); // keypad digits are the same
     EXPECT_EQ(r.lcd(), "4159  2");
-    while (r.form().TypePos < 9)
-        typeNext();
+    typed = 2;
+    typeUpTo(9);
     EXPECT_EQ(r.lcd(), "3589  9");
     typeNext();
     EXPECT_EQ(r.lcd(), "5897 10");
@@ -55,8 +70,7 @@ TEST_F(Type, WindowAndCounterFollowTheCorrectDigits)
 
 TEST_F(Type, TheWindowEmptiesFromTheRight)
 {
-    while (r.form().TypePos < 96)
-        typeNext();
+    typeUpTo(96);
     EXPECT_EQ(r.lcd(), "706  96"); // entries 96, 97, 98 and a blank
     typeNext();
     typeNext();
@@ -66,7 +80,7 @@ TEST_F(Type, TheWindowEmptiesFromTheRight)
 TEST_F(Type, TimeRunsFromTheFirstCorrectDigitAndTheMarkerBlinks)
 {
     r.at(5000);
-    r.tap(Key::Digit0 + 9); // a wrong first key does not start the time
+    r.tap(Key::digit(9)); // a wrong first key does not start the time
     r.at(7000);
     typeNext(); // the time starts here
     EXPECT_EQ(r.marker(), 4);
@@ -78,11 +92,12 @@ TEST_F(Type, TimeRunsFromTheFirstCorrectDigitAndTheMarkerBlinks)
     EXPECT_EQ(r.marker(), -1);
     r.at(8800);
     EXPECT_EQ(r.marker(), 4);
+    const std::string playing = r.lcd();
     r.tap(Key::START); // no new game while one is played
-    EXPECT_EQ(r.form().TypePos, 1);
+    EXPECT_EQ(r.lcd(), playing);
+    EXPECT_EQ(r.random.reseeds, 1);
     r.at(7000 + 83456 - 5);
-    while (r.form().TypePos < 98)
-        typeNext();
+    typeUpTo(98);
     r.at(7000 + 83456);
     typeNext();
     EXPECT_EQ(r.lcd(), " 1:23 45");
@@ -103,19 +118,16 @@ TEST(TypeResult, ShowsTheTimeWithOnlyTheTensOfMinutesBlanked)
     for (const Row& row : rows) {
         Rig r;
         enterType(r);
-        r.tap(static_cast<int16_t>(Key::Digit0 + r.form().TypeItems[0]));
-        while (r.form().TypePos < 98)
-            r.tap(static_cast<int16_t>(Key::Digit0 + r.form().TypeItems[r.form().TypePos]));
+        typeDigits(r, 0, 98);
         r.at(row.ms);
-        r.tap(static_cast<int16_t>(Key::Digit0 + r.form().TypeItems[98]));
+        typeDigits(r, 98, 99);
         EXPECT_EQ(r.lcd(), row.lcd) << row.ms;
     }
 }
 
 TEST_F(Type, StartAfterTheEndBeginsANewGame)
 {
-    while (r.form().TypePos < 99)
-        typeNext();
+    typeUpTo(99);
     r.random.sequence = {0.25, 0.75};
     r.tap(Key::START);
     EXPECT_EQ(r.lcd(), "2727  0");
@@ -124,9 +136,7 @@ TEST_F(Type, StartAfterTheEndBeginsANewGame)
 
 TEST_F(Type, TheMarkerBlinksUpToTheLastDigit)
 {
-    typeNext();
-    while (r.form().TypePos < 98)
-        typeNext();
+    typeUpTo(98);
     for (auto [at, marker] : {std::pair<int64_t, int>{450, -1}, {900, 4}, {1350, -1}}) {
         r.at(at);
         EXPECT_EQ(r.marker(), marker) << at;
@@ -139,10 +149,10 @@ TEST_F(Type, TheBlinkPhaseCarriesIntoTheNextGame)
     r.at(450); // one tick: hidden, the next tick would show it
     EXPECT_EQ(r.marker(), -1);
     r.at(600);
-    while (r.form().TypePos < 99)
-        typeNext();
+    typeUpTo(99);
     EXPECT_EQ(r.marker(), 4);
     r.tap(Key::START);
+    typed = 0;
     r.at(1000);
     typeNext();
     r.at(1450); // the first tick of this game shows the marker it finds shown

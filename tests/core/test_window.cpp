@@ -161,7 +161,7 @@ TEST(Skins, EachSkinActivatesItsHotAreas)
         for (int i = 0; i < kHotAreaCount; ++i) {
             const H a = static_cast<H>(i);
             const bool expected = std::find(row.active.begin(), row.active.end(), a) != row.active.end();
-            EXPECT_EQ(r.form().hot.visible(a), expected) << menuEntry(row.item).name << " " << hotAreaInfo(a).name;
+            EXPECT_EQ(r.form().hot.visible(a), expected) << entryOf(row.item).name << " " << hotAreaInfo(a).name;
         }
         for (MenuItem s : {MenuItem::SKIN0, MenuItem::SKIN1, MenuItem::SKIN2, MenuItem::SKIN3, MenuItem::SKIN4})
             EXPECT_EQ(r.form().menu.checked(s), s == row.item);
@@ -247,8 +247,8 @@ TEST(Menu, TreeCaptionsAndAvailability)
             top += std::string(e.name) + " ";
     }
     EXPECT_EQ(top, "VIEW HAIFUN0 TOP_VIEW CLOCK SKIN HISTORY HAIFUN1 RESET HAIFUN2 Quit ");
-    EXPECT_STREQ(menuEntry(MenuItem::CLOCK_12).caption, "[12時間] 通常時計 ");
-    EXPECT_STREQ(menuEntry(MenuItem::SKIN2).caption, "オリジナル 1");
+    EXPECT_STREQ(entryOf(MenuItem::CLOCK_12).caption, "[12時間] 通常時計 ");
+    EXPECT_STREQ(entryOf(MenuItem::SKIN2).caption, "オリジナル 1");
     Menu m;
     EXPECT_FALSE(m.enabled(MenuItem::RESET));
     EXPECT_FALSE(m.enabled(MenuItem::HAIFUN1));

@@ -55,9 +55,8 @@ protected:
         out.write(ini.data(), static_cast<qint64>(ini.size()));
         out.close();
         store = std::make_unique<tw::IniFileStore>(file.toStdString());
-        window = std::make_unique<tw::DeviceWindow>(*store, clock, random, pictures());
+        window = std::make_unique<tw::DeviceWindow>(*store, clock, random, pictures(), history);
         QObject::connect(window.get(), &tw::DeviceWindow::deviceEnded, [this] { ++ended; });
-        window->setHistory(history);
         window->start();
         return *window;
     }
@@ -321,7 +320,6 @@ TEST_F(DeviceWindowTest, HistoryItemOpensOneHistoryWindow)
 
     tw::QtRunHistory history(dir.filePath(QStringLiteral("history.sqlite")));
     open("", &history);
-    EXPECT_EQ(window->device().form().host.history, &history) << "finished runs go to the history";
     choose("HISTORY");
     tw::HistoryWindow* shown = historyWindow();
     ASSERT_TRUE(shown);

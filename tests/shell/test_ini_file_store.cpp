@@ -79,14 +79,13 @@ std::string seen(Rig& r)
     const tw::Form& f = r.form();
     std::ostringstream out;
     out << "error '" << r.device->startupError().value_or("") << "' skin " << f.SkinNo << " view "
-        << static_cast<int>(f.ViewType) << " in front " << r.window.topMost << " clock " << f.ClockType << " at "
-        << r.window.pos.x << "," << r.window.pos.y << " best " << f.BestScore << " limit " << f.ModeLimit << " mode "
-        << static_cast<int>(f.ModeNo) << " lcd '" << r.lcd() << "'";
+        << static_cast<int>(f.ViewType) << " in front " << r.window.topMost << " clock "
+        << static_cast<int>(f.ClockType) << " at " << r.window.pos.x << "," << r.window.pos.y << " limit "
+        << f.ModeLimit << " mode " << static_cast<int>(f.ModeNo) << " lcd '" << r.lcd() << "'";
     return out.str();
 }
 
-const char* const kStartValues =
-    "error '' skin 0 view 0 in front 1 clock 0 at 294,240 best 0 limit 1 mode 0 lcd '   0   '";
+const char* const kStartValues = "error '' skin 0 view 0 in front 1 clock 0 at 294,240 limit 1 mode 0 lcd '   0   '";
 
 // A shooting run of `hits` from START; returns when it ends, for finish().
 int64_t play(Rig& r, int hits)
@@ -464,8 +463,7 @@ TEST_F(IniFileStoreTest, ASymlinkIsFollowedAndStaysASymlink)
     };
     ASSERT_EQ(mkdir(file("cfg").c_str(), 0700), 0);
     ASSERT_EQ(mkdir(file("dots").c_str(), 0700), 0);
-    const std::string best =
-        "error '' skin 0 view 0 in front 1 clock 0 at 294,240 best 165 limit 3 mode 0 lcd ' 165   '";
+    const std::string best = "error '' skin 0 view 0 in front 1 clock 0 at 294,240 limit 3 mode 0 lcd ' 165   '";
     const std::vector<LinkCase> cases = {
         {"relative",
          "../dots/TAPWICK.ini",
@@ -755,7 +753,7 @@ TEST_F(IniFileStoreUnwritableTest, UnwritableStoreKeepsANewBestForTheSession)
         Rig r;
         IniFileStore store(b.path);
         r.load(store);
-        const int16_t before = r.form().BestScore;
+        const std::string before = r.lcd(); // STNG shows the best
         playToTheEnd(r, 20);
         r.tap(tw::Key::START);
         EXPECT_EQ(r.lcd(), "  20 10");
@@ -772,7 +770,7 @@ TEST_F(IniFileStoreUnwritableTest, UnwritableStoreKeepsANewBestForTheSession)
         Rig next;
         IniFileStore nextStore(b.path);
         next.load(nextStore);
-        EXPECT_EQ(next.form().BestScore, before);
+        EXPECT_EQ(next.lcd(), before);
     }
 }
 

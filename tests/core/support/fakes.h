@@ -130,6 +130,16 @@ public:
     int64_t mono;
 };
 
+// The popup menu's entry for an item.
+inline const MenuEntry& entryOf(MenuItem item)
+{
+    for (const MenuEntry& e : menuTree()) {
+        if (e.item == item)
+            return e;
+    }
+    return menuTree().front();
+}
+
 // A device with fake services, started at a chosen tick.
 class Rig {
 public:
@@ -156,7 +166,7 @@ public:
     void click(HotArea area);
     void choose(MenuItem item);
 
-    Form& form() { return device->form(); }
+    const Form& form() const { return device->form(); }
     std::string lcd() const { return device->lcd().text(); }
     int marker() const { return device->lcd().marker(); }
 
