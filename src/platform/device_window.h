@@ -27,7 +27,7 @@ class QMessageBox;
 
 namespace tw {
 
-class HistoryWindow;
+class HistoryModule;
 class QtRunHistory;
 class X11KeyMap;
 
@@ -42,9 +42,11 @@ public:
 
     // Starts the device; shows the window, or the startup error box.
     void start();
-    // Where finished runs go, and what the 記録 window shows; set before start().
-    void setHistory(QtRunHistory* history);
-    // Opens the history window, or brings it to the front.
+    // Where finished runs go, what the 記録 window shows, and the module
+    // that makes that window; set before start().
+    void setHistory(QtRunHistory* history, HistoryModule* windows);
+    // Opens the history window, or brings it to the front; when its module
+    // cannot be loaded, says so in a message box instead.
     void openHistory();
 
     Device& device() { return m_device; }
@@ -91,6 +93,7 @@ private:
     void claimKeyboard(const QMouseEvent* event);
     void dragTo(QPoint globalPos);
     void openMenu(QPoint globalPos);
+    void showHistoryProblem(const QString& reason);
     void buildMenu();
     void refreshMenu();
     void ensurePictureScale();
@@ -138,7 +141,9 @@ private:
     std::map<QAction*, MenuItem> m_actions;
     QMessageBox* m_errorBox = nullptr;
     QtRunHistory* m_history = nullptr;
-    QPointer<HistoryWindow> m_historyWindow;
+    HistoryModule* m_historyModule = nullptr;
+    QPointer<QWidget> m_historyWindow;
+    QPointer<QMessageBox> m_historyProblem;
 };
 
 } // namespace tw

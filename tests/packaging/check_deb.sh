@@ -4,9 +4,9 @@
 # unpacks the package into a temporary folder and starts the program from
 # there on a private X server. Nothing is installed into the system, and
 # nothing is written outside OUT and a temporary folder.
-#   check_deb.sh BUILD OUT VERSION ID MAINTAINER GAMESDIR SOURCE
+#   check_deb.sh BUILD OUT VERSION ID MAINTAINER GAMESDIR SOURCE MODULEDIR
 set -euo pipefail
-build=$1 out=$2 version=$3 id=$4 maintainer=$5 gamesdir=$6 src=$7
+build=$1 out=$2 version=$3 id=$4 maintainer=$5 gamesdir=$6 src=$7 moduledir=$8
 here=$(cd "$(dirname "$0")" && pwd)
 
 for tool in cpack dpkg-deb dpkg-shlibdeps dpkg-parsechangelog lintian man Xvfb xdotool; do
@@ -44,6 +44,7 @@ expect Depends "*libqt6charts6*"
 
 expected=$(sort <<EOF2
 usr/$gamesdir/tapwick
+usr/$moduledir/history-window.so
 usr/share/applications/$id.desktop
 usr/share/doc/tapwick/changelog.gz
 usr/share/doc/tapwick/copyright
