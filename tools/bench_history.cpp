@@ -5,17 +5,19 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <vector>
 
+#include "platform/history_module.h"
 #include "platform/history_recorder.h"
 #include "platform/history_store.h"
-#include "platform/history_window.h"
 
 namespace {
 
@@ -115,23 +117,34 @@ void benchHistory(int argc, char** argv, const std::string& display)
     const double perThousand = static_cast<double>(QFileInfo(big).size()) / 10 / 1024 / 1024;
     report("database per 1000 runs", QStringLiteral("%1 MB").arg(perThousand, 0, 'f', 2), "<= 2 MB", perThousand <= 2);
 
+    // Through the module, as the program opens it: the first time loads the
+    // module and Qt Charts with it.
+    HistoryModule module;
     std::vector<double> opened;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         QtRunHistory history(big);
         QElapsedTimer clock;
         clock.start();
-        HistoryWindow window(history);
-        window.show();
-        while (!(window.windowHandle() && window.windowHandle()->isExposed()) && clock.elapsed() < 5000)
+        std::unique_ptr<QWidget> window(module.createWindow(history));
+        if (!window) {
+            report("history window with 10 000 runs", module.error(), "opens", false);
+            return;
+        }
+        window->show();
+        while (!(window->windowHandle() && window->windowHandle()->isExposed()) && clock.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        window.repaint(); // everything drawn, charts included
+        window->repaint(); // everything drawn, charts included
         opened.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-        if (window.runs().size() != 10'000)
-            std::fprintf(stderr, "tapwick-bench: the window shows %zu runs\n", window.runs().size());
+        const auto* runs = window->findChild<QTableView*>(QStringLiteral("runs"));
+        const int shown = runs ? runs->model()->rowCount() : -1;
+        if (shown != 10'000)
+            std::fprintf(stderr, "tapwick-bench: the window shows %d runs\n", shown);
     }
-    const double m = median(opened);
-    report("history window with 10 000 runs, open and painted, median of 5", QStringLiteral("%1 ms").arg(m, 0, 'f', 0),
-           "<= 300 ms", m <= 300);
+    report("history window with 10 000 runs, first open, module loaded",
+           QStringLiteral("%1 ms").arg(opened.front(), 0, 'f', 0), "<= 300 ms", opened.front() <= 300);
+    const double m = median({opened.begin() + 1, opened.end()});
+    report("history window with 10 000 runs, open and painted again, median of 5",
+           QStringLiteral("%1 ms").arg(m, 0, 'f', 0), "<= 300 ms", m <= 300);
 }
 
 } // namespace tw::bench

@@ -14,8 +14,8 @@
 #include <climits>
 
 #include "display/window_rules.h"
+#include "platform/history_module.h"
 #include "platform/history_recorder.h"
-#include "platform/history_window.h"
 #include "platform/input_mapping.h"
 #ifdef TAPWICK_HAVE_X11
 #include "platform/key_map.h"
@@ -54,9 +54,9 @@ const QPoint kFace(kFaceOffset.x, kFaceOffset.y);
 } // namespace
 
 DeviceWindow::DeviceWindow(SettingsStore& store, LocalClock& clock, RandomSource& random, Pictures& pictures,
-                           QtRunHistory* history, QWidget* parent)
+                           QtRunHistory* history, HistoryModule* historyWindows, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_device(Services{&store, &clock, &random, this, history}),
-      m_pictures(pictures), m_history(history)
+      m_pictures(pictures), m_history(history), m_historyModule(historyWindows)
 {
     setWindowTitle(QStringLiteral("Tapwick Advanced 2"));
     setFixedSize(kFaceWidth, kFaceHeight);
@@ -69,21 +69,47 @@ DeviceWindow::DeviceWindow(SettingsStore& store, LocalClock& clock, RandomSource
 DeviceWindow::~DeviceWindow()
 {
     delete m_historyWindow;
+    delete m_historyProblem;
 }
 
 void DeviceWindow::openHistory()
 {
-    if (!m_history)
+    if (!m_history || !m_historyModule)
         return;
     if (!m_historyWindow) {
         // A window of its own, not a child: it must not share the device's
         // frameless, always-in-front nature.
-        m_historyWindow = new HistoryWindow(*m_history);
+        m_historyWindow = m_historyModule->createWindow(*m_history);
+        if (!m_historyWindow) {
+            showHistoryProblem(m_historyModule->error());
+            return;
+        }
         m_historyWindow->setAttribute(Qt::WA_DeleteOnClose);
+        if (m_historyProblem)
+            m_historyProblem->close();
     }
     m_historyWindow->show();
     m_historyWindow->raise();
     m_historyWindow->activateWindow();
+}
+
+void DeviceWindow::showHistoryProblem(const QString& reason)
+{
+    // Not modal: the device plays on while the box waits.
+    if (!m_historyProblem) {
+        m_historyProblem = new QMessageBox(QMessageBox::Warning, QStringLiteral("記録 — Tapwick Advanced 2"), QString(),
+                                           QMessageBox::Ok);
+        m_historyProblem->setObjectName(QStringLiteral("historyProblem"));
+        m_historyProblem->setWindowModality(Qt::NonModal);
+        m_historyProblem->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_historyProblem->setText(QStringLiteral("The history window cannot be opened. %1").arg(reason));
+    m_historyProblem->setInformativeText(QStringLiteral("Every run is still recorded, and tapwick --history lists "
+                                                        "them. Installing Tapwick Advanced 2 again should bring "
+                                                        "the window back."));
+    m_historyProblem->show();
+    m_historyProblem->raise();
+    m_historyProblem->activateWindow();
 }
 
 void DeviceWindow::start()
@@ -453,7 +479,7 @@ void DeviceWindow::refreshMenu()
 {
     const Menu& state = m_device.form().menu;
     for (const auto& [action, item] : m_actions) {
-        action->setEnabled(state.enabled(item) && (item != MenuItem::HISTORY || m_history));
+        action->setEnabled(state.enabled(item) && (item != MenuItem::HISTORY || (m_history && m_historyModule)));
         if (action->isSeparator() || action->menu())
             continue;
         // Only checked items carry the check indicator, so unchecked ones

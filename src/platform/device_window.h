@@ -27,7 +27,7 @@ class QMessageBox;
 
 namespace tw {
 
-class HistoryWindow;
+class HistoryModule;
 class QtRunHistory;
 class X11KeyMap;
 
@@ -36,14 +36,16 @@ class DeviceWindow : public QWidget, public WindowHost {
 public:
     // The pictures must already be loaded; the window re-renders them when it
     // moves to a screen of another scale. `history` takes the finished runs
-    // and feeds the 記録 window; without one, runs are not kept.
+    // and feeds the 記録 window, which `historyWindows` makes; without them,
+    // runs are not kept and 記録 is disabled.
     DeviceWindow(SettingsStore& store, LocalClock& clock, RandomSource& random, Pictures& pictures,
-                 QtRunHistory* history = nullptr, QWidget* parent = nullptr);
+                 QtRunHistory* history = nullptr, HistoryModule* historyWindows = nullptr, QWidget* parent = nullptr);
     ~DeviceWindow() override;
 
     // Starts the device; shows the window, or the startup error box.
     void start();
-    // Opens the history window, or brings it to the front.
+    // Opens the history window, or brings it to the front; when its module
+    // cannot be loaded, says so in a message box instead.
     void openHistory();
 
     Device& device() { return m_device; }
@@ -90,6 +92,7 @@ private:
     void claimKeyboard(const QMouseEvent* event);
     void dragTo(QPoint globalPos);
     void openMenu(QPoint globalPos);
+    void showHistoryProblem(const QString& reason);
     void buildMenu();
     void refreshMenu();
     void ensurePictureScale();
@@ -137,7 +140,9 @@ private:
     std::map<QAction*, MenuItem> m_actions;
     QMessageBox* m_errorBox = nullptr;
     QtRunHistory* m_history = nullptr;
-    QPointer<HistoryWindow> m_historyWindow;
+    HistoryModule* m_historyModule = nullptr;
+    QPointer<QWidget> m_historyWindow;
+    QPointer<QMessageBox> m_historyProblem;
 };
 
 } // namespace tw

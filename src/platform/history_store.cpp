@@ -280,35 +280,25 @@ bool HistoryStore::openForReading()
     return true;
 }
 
-std::optional<std::vector<StoredRun>> HistoryStore::runs(int64_t afterId)
+template <typename Row, typename Read>
+std::optional<std::vector<Row>> HistoryStore::select(const QString& sql, int64_t afterId, Read read)
 {
     if (!openForReading())
-        return m_problem == Problem::Missing ? std::optional(std::vector<StoredRun>{}) : std::nullopt;
+        return m_problem == Problem::Missing ? std::optional(std::vector<Row>{}) : std::nullopt;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
-    const bool prepared = q.prepare(QStringLiteral("SELECT id, started_at, score, a_count, b_count, new_best, hits "
-                                                   "FROM runs WHERE id > ? ORDER BY started_at DESC, id DESC"));
+    const bool prepared = q.prepare(sql);
     q.addBindValue(QVariant::fromValue<qint64>(afterId));
     if (!prepared || !q.exec()) {
         failWith(q.lastError());
         return std::nullopt;
     }
-    std::vector<StoredRun> out;
+    std::vector<Row> out;
     while (q.next()) {
-        StoredRun r;
-        r.id = q.value(0).toLongLong();
-        r.run.startedAt = q.value(1).toLongLong();
-        r.run.score = q.value(2).toInt();
-        r.run.aCount = q.value(3).toInt();
-        r.run.bCount = q.value(4).toInt();
-        r.run.newBest = q.value(5).toInt() != 0;
-        auto hits = decodeHits(q.value(6).toByteArray());
-        if (!hits) {
-            fail(Problem::Damaged, QStringLiteral("run %1 holds an odd number of bytes of hits").arg(r.id));
+        std::optional<Row> row = read(q);
+        if (!row)
             return std::nullopt;
-        }
-        r.run.hits = std::move(*hits);
-        out.push_back(std::move(r));
+        out.push_back(std::move(*row));
     }
     if (q.lastError().isValid()) {
         failWith(q.lastError());
@@ -318,28 +308,37 @@ std::optional<std::vector<StoredRun>> HistoryStore::runs(int64_t afterId)
     return out;
 }
 
+std::optional<std::vector<StoredRun>> HistoryStore::runs(int64_t afterId)
+{
+    return select<StoredRun>(QStringLiteral("SELECT id, started_at, score, a_count, b_count, new_best, hits "
+                                            "FROM runs WHERE id > ? ORDER BY started_at DESC, id DESC"),
+                             afterId, [this](const QSqlQuery& q) -> std::optional<StoredRun> {
+                                 StoredRun r;
+                                 r.id = q.value(0).toLongLong();
+                                 r.run.startedAt = q.value(1).toLongLong();
+                                 r.run.score = q.value(2).toInt();
+                                 r.run.aCount = q.value(3).toInt();
+                                 r.run.bCount = q.value(4).toInt();
+                                 r.run.newBest = q.value(5).toInt() != 0;
+                                 auto hits = decodeHits(q.value(6).toByteArray());
+                                 if (!hits) {
+                                     fail(Problem::Damaged,
+                                          QStringLiteral("run %1 holds an odd number of bytes of hits").arg(r.id));
+                                     return std::nullopt;
+                                 }
+                                 r.run.hits = std::move(*hits);
+                                 return r;
+                             });
+}
+
 std::optional<std::vector<StoredRace>> HistoryStore::races(int64_t afterId)
 {
-    if (!openForReading())
-        return m_problem == Problem::Missing ? std::optional(std::vector<StoredRace>{}) : std::nullopt;
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.setForwardOnly(true);
-    const bool prepared = q.prepare(QStringLiteral("SELECT id, started_at, elapsed_ms FROM races WHERE id > ? "
-                                                   "ORDER BY started_at DESC, id DESC"));
-    q.addBindValue(QVariant::fromValue<qint64>(afterId));
-    if (!prepared || !q.exec()) {
-        failWith(q.lastError());
-        return std::nullopt;
-    }
-    std::vector<StoredRace> out;
-    while (q.next())
-        out.push_back({q.value(0).toLongLong(), TypeRace{q.value(1).toLongLong(), q.value(2).toLongLong()}});
-    if (q.lastError().isValid()) {
-        failWith(q.lastError());
-        return std::nullopt;
-    }
-    fail(Problem::None);
-    return out;
+    return select<StoredRace>(
+        QStringLiteral("SELECT id, started_at, elapsed_ms FROM races WHERE id > ? "
+                       "ORDER BY started_at DESC, id DESC"),
+        afterId, [](const QSqlQuery& q) -> std::optional<StoredRace> {
+            return StoredRace{q.value(0).toLongLong(), TypeRace{q.value(1).toLongLong(), q.value(2).toLongLong()}};
+        });
 }
 
 QByteArray HistoryStore::encodeHits(const std::vector<Hit>& hits)

@@ -71,6 +71,10 @@ private:
     bool openForReading();
     bool migrate();
     template <typename Insert> bool write(Insert insert);
+    // The rows of `sql` (one bound id, the rows after it) made by `read`,
+    // which returns nothing for a row it finds damaged, having said why.
+    template <typename Row, typename Read>
+    std::optional<std::vector<Row>> select(const QString& sql, int64_t afterId, Read read);
     bool fail(Problem problem, const QString& detail = {});
     bool failWith(const QSqlError& error);
 

@@ -36,7 +36,9 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/history_module.h"
 #include "platform/history_recorder.h"
+#include "platform/version.h"
 
 namespace tw {
 
@@ -716,4 +718,21 @@ void HistoryWindow::chooseCsvFile()
                              QStringLiteral("The runs could not be saved to %1 (%2).").arg(file, error));
 }
 
+namespace {
+
+QWidget* createHistoryWindow(QtRunHistory& recorder)
+{
+    return new HistoryWindow(recorder);
+}
+
+const HistoryModuleEntry kEntry{kVersion, &createHistoryWindow};
+
+} // namespace
+
 } // namespace tw
+
+// What the program looks up when it loads this code as its history module.
+extern "C" Q_DECL_EXPORT const tw::HistoryModuleEntry* tapwick_history_module()
+{
+    return &tw::kEntry;
+}

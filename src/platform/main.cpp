@@ -17,6 +17,7 @@
 
 #include "platform/device_window.h"
 #include "platform/history_cli.h"
+#include "platform/history_module.h"
 #include "platform/history_recorder.h"
 #include "platform/history_store.h"
 #include "platform/ini_file_store.h"
@@ -201,7 +202,9 @@ int main(int argc, char** argv)
     // Declared before the window, so it outlives the device and finishes
     // its writes after the last run.
     tw::QtRunHistory history(tw::HistoryStore::defaultPath());
-    tw::DeviceWindow window(store, clock, random, pictures, &history);
+    // Loaded when the history window is first opened, not now.
+    tw::HistoryModule historyModule;
+    tw::DeviceWindow window(store, clock, random, pictures, &history, &historyModule);
     QObject::connect(
         &window, &tw::DeviceWindow::deviceEnded, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     // A session that ends under us still stores the settings, as closing the

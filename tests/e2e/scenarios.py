@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """End-to-end scenarios of the built program, one per CTest test.
 
-usage: scenarios.py BUILD_DIR SCENARIO [--keep]
+usage: scenarios.py BUILD_DIR SCENARIO [--keep] [--program=PATH]
        scenarios.py --list
+--program runs another copy of the program than the build's.
 Each scenario runs in its own Xvfb with a window manager (openbox, or the one
 named after "@") and a fresh settings folder.
 Exits 77 (skipped) when Xvfb is not installed.
@@ -741,6 +742,73 @@ def history_runs_and_window(s):
     s.wait_lcd("  32 10")  # armed: the best score shows
 
 
+def install_copy(s):
+    """Installs the build into a prefix in the session's folder, as a user
+    installs it under ~/.local; returns the prefix and the program the
+    launcher entry starts."""
+    prefix = os.path.join(s.tmp, "prefix")
+    res = subprocess.run(["cmake", "--install", s.build, "--prefix", prefix], stdout=subprocess.PIPE,
+                         stderr=subprocess.PIPE, text=True)
+    check(res.returncode == 0, "cmake --install failed: %s" % res.stderr)
+    entries = os.path.join(prefix, "share", "applications")
+    entry = os.path.join(entries, os.listdir(entries)[0])
+    with open(entry, encoding="utf-8") as f:
+        program = re.search(r"^Exec=(\S+)", f.read(), re.M).group(1)
+    return prefix, program
+
+
+def open_history(s):
+    """Chooses 記録 with always in front off, so what opens can come above
+    the device; returns the new window's geometry."""
+    s.choose(*MENU["TOP_VIEW"])
+    s.focus()
+    s.choose(*MENU["HISTORY"])
+    wid = poll(lambda: s.viewable_window(HISTORY_TITLE, size=None), timeout=10, what="a window titled 記録")
+    return wid, s.geometry(wid)
+
+
+def history_window_installed(s):
+    """Installed elsewhere than the build, the program finds the history
+    window's module relative to itself and opens the window; with
+    --program, the program given (the Debian package's, unpacked)."""
+    if not s.given_program:
+        s.program = install_copy(s)[1]
+    check(not s.program.startswith(s.build + os.sep), "%s is in the build folder" % s.program)
+    s.start()
+    s.wait_lcd("   0   ")
+    wid, g = open_history(s)
+    # The history window, not the box that says it cannot be opened.
+    check(g["w"] >= 800 and g["h"] >= 600, "the 記録 window is %dx%d" % (g["w"], g["h"]))
+    s.x("xdotool", "windowactivate", "--sync", str(wid))
+    s.key("Escape")
+    poll(lambda: s.viewable_window(HISTORY_TITLE, size=None) is None, timeout=3, what="Esc to close it")
+    check(s.app.poll() is None, "the device still runs")
+
+
+def history_module_missing(s):
+    """An installation that lost the history window's module: 記録 says so
+    in a small box, and the device plays on and still records."""
+    prefix, s.program = install_copy(s)
+    modules = [os.path.join(d, f) for d, _, files in os.walk(prefix) for f in files if f == "history-window.so"]
+    check(len(modules) == 1, "installed modules: %r" % modules)
+    os.remove(modules[0])
+    s.start()
+    s.wait_lcd("   0   ")
+    wid, g = open_history(s)
+    check(g["w"] < 800 and g["h"] < 600, "a box, not the history window: %dx%d" % (g["w"], g["h"]))
+    check(s.app.poll() is None, "the device still runs")
+    s.x("xdotool", "windowactivate", "--sync", str(wid))
+    s.key("Return")
+    poll(lambda: s.viewable_window(HISTORY_TITLE, size=None) is None, timeout=3, what="OK to close the box")
+    s.focus()
+    s.key("s")
+    s.wait_lcd("   0 10")
+    s.key("b")
+    wait_run_end(s, 1)
+    rows = poll(lambda: history_rows(s), timeout=5, what="the run in --history")
+    check([r[0] for r in rows] == [1], "the run is recorded all the same: %r" % (rows,))
+
+
 # The key of each digit on the row above the letters.
 DIGIT_ROW = {str(d): "AE%02d" % (d or 10) for d in range(10)}
 
@@ -860,7 +928,8 @@ SCENARIOS = {f.__name__: f for f in [
     first_start_then_exit, shooting_run, held_key_counts_once, best_survives_kill, startup_error,
     menu_commands, compact_view_clamp, shape_and_hole, drag_moves_window, hot_areas, ten_clicks,
     clock_shows_time, unwritable_config, special_settings_files, type_game_keypad, window_manager_rules,
-    history_runs_and_window, keyboard_layouts, outline_at_scale_two,
+    history_runs_and_window, history_window_installed, history_module_missing, keyboard_layouts,
+    outline_at_scale_two,
 ]}
 
 
@@ -880,7 +949,8 @@ def main(argv):
         print("\n".join(listing()))
         return 0
     if len(argv) < 3 or argv[2] not in set(listing()):
-        print("usage: %s BUILD_DIR {%s} [--keep]" % (argv[0], ",".join(listing())), file=sys.stderr)
+        print("usage: %s BUILD_DIR {%s} [--keep] [--program=PATH]" % (argv[0], ",".join(listing())),
+              file=sys.stderr)
         return 2
     name, _, wm = argv[2].partition("@")
     wm = wm or "openbox"
@@ -894,8 +964,11 @@ def main(argv):
             print("missing tool: %s (scripts/ensure-deps.sh installs it)" % tool, file=sys.stderr)
             return 1
     keep = "--keep" in argv
+    given = [a.partition("=")[2] for a in argv[3:] if a.startswith("--program=")]
     started = time.monotonic()
     with e2e.Session(argv[1], keep=keep, wm=wm) as s:
+        if given:
+            s.program = s.given_program = os.path.abspath(given[0])
         try:
             SCENARIOS[name](s)
         except Failure as e:

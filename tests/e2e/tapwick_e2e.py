@@ -418,6 +418,7 @@ class Session:
         self.wm = wm
         self.build = os.path.abspath(build_dir)
         self.program = os.path.join(self.build, "tapwick")
+        self.given_program = None  # another copy to run instead, when given
         self.tmp = tempfile.mkdtemp(prefix="tapwick-e2e-")
         self.keep = keep
         self.procs = []

@@ -2,14 +2,15 @@
 # Builds the Debian package with cpack and checks it without installing it:
 # its control fields, its files, lintian's verdict and its changelog; then it
 # unpacks the package into a temporary folder and starts the program from
-# there on a private X server. Nothing is installed into the system, and
-# nothing is written outside OUT and a temporary folder.
-#   check_deb.sh BUILD OUT VERSION ID MAINTAINER GAMESDIR SOURCE
+# there on private X servers, where it opens its window and its history
+# window. Nothing is installed into the system, and nothing is written
+# outside OUT and temporary folders.
+#   check_deb.sh BUILD OUT VERSION ID MAINTAINER GAMESDIR SOURCE MODULEDIR
 set -euo pipefail
-build=$1 out=$2 version=$3 id=$4 maintainer=$5 gamesdir=$6 src=$7
+build=$1 out=$2 version=$3 id=$4 maintainer=$5 gamesdir=$6 src=$7 moduledir=$8
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in cpack dpkg-deb dpkg-shlibdeps dpkg-parsechangelog lintian man Xvfb xdotool; do
+for tool in cpack dpkg-deb dpkg-shlibdeps dpkg-parsechangelog lintian man Xvfb xdotool python3 openbox; do
   command -v "$tool" >/dev/null || { echo "$tool is missing"; exit 1; }
 done
 
@@ -44,6 +45,7 @@ expect Depends "*libqt6charts6*"
 
 expected=$(sort <<EOF2
 usr/$gamesdir/tapwick
+usr/$moduledir/history-window.so
 usr/share/applications/$id.desktop
 usr/share/doc/tapwick/changelog.gz
 usr/share/doc/tapwick/copyright
@@ -137,5 +139,9 @@ if ! win=$(timeout 20 xdotool search --sync --onlyvisible --name "^Tapwick Advan
   exit 1
 fi
 kill -0 "$app_pid" 2>/dev/null || { echo "tapwick exited"; cat "$work/app.log"; exit 1; }
+# The packaged program finds the history window's module where the package
+# puts it, and opens the window (on a desktop of its own).
+python3 "$src/tests/e2e/scenarios.py" "$build" history_window_installed --program="$program" \
+  || { echo "the packaged program did not open its history window"; exit 1; }
 echo "lintian: $(tr '\n' ' ' <<<"$report")"
 echo "window $win is up: $(xdotool getwindowgeometry "$win" | tr '\n' ' ')"

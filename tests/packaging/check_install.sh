@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Installs the build into an empty prefix and compares what lands there with
 # the files a desktop installation needs - nothing missing, nothing extra.
-#   check_install.sh BUILD PREFIX ID SOURCE GAMESDIR
+#   check_install.sh BUILD PREFIX ID SOURCE GAMESDIR MODULEDIR
 set -euo pipefail
-build=$1 prefix=$2 id=$3 src=$4 gamesdir=$5
+build=$1 prefix=$2 id=$3 src=$4 gamesdir=$5 moduledir=$6
 
 rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 expected=$(sort <<EOF2
 $gamesdir/tapwick
+$moduledir/history-window.so
 share/applications/$id.desktop
 share/doc/tapwick/changelog.gz
 share/doc/tapwick/copyright

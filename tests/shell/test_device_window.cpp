@@ -4,12 +4,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -20,8 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/history_module.h"
 #include "platform/history_recorder.h"
-#include "platform/history_window.h"
 #include "platform/ini_file_store.h"
 #include "platform/local_clock.h"
 #include "platform/std_random.h"
@@ -46,8 +49,10 @@ protected:
         }
     }
 
-    // A fresh window over a settings file holding `ini`.
-    tw::DeviceWindow& open(const std::string& ini = "", tw::QtRunHistory* history = nullptr)
+    // A fresh window over a settings file holding `ini`; its history window
+    // comes from `windows`, by default the module the program loads.
+    tw::DeviceWindow& open(const std::string& ini = "", tw::QtRunHistory* history = nullptr,
+                           tw::HistoryModule* windows = nullptr)
     {
         const QString file = dir.filePath(QStringLiteral("TAPWICK.ini"));
         QFile out(file);
@@ -55,7 +60,8 @@ protected:
         out.write(ini.data(), static_cast<qint64>(ini.size()));
         out.close();
         store = std::make_unique<tw::IniFileStore>(file.toStdString());
-        window = std::make_unique<tw::DeviceWindow>(*store, clock, random, pictures(), history);
+        window = std::make_unique<tw::DeviceWindow>(*store, clock, random, pictures(), history,
+                                                    windows ? windows : &builtModule());
         QObject::connect(window.get(), &tw::DeviceWindow::deviceEnded, [this] { ++ended; });
         window->start();
         return *window;
@@ -106,13 +112,22 @@ protected:
     QMenu* menu() const { return window->findChild<QMenu*>(QStringLiteral("PM")); }
     bool menuOpen() const { return menu() && QApplication::activePopupWidget() == menu(); }
     // The history window, a top-level window of its own while it exists.
-    static tw::HistoryWindow* historyWindow()
+    static QWidget* historyWindow() { return topLevel("HistoryWindow"); }
+    // The box that says why there is no history window.
+    static QMessageBox* historyProblem() { return qobject_cast<QMessageBox*>(topLevel("historyProblem")); }
+    static QWidget* topLevel(const char* name)
     {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* h = qobject_cast<tw::HistoryWindow*>(w))
-                return h;
+            if (w->objectName() == QLatin1String(name))
+                return w;
         }
         return nullptr;
+    }
+    // Loaded once for all tests, as the program does.
+    static tw::HistoryModule& builtModule()
+    {
+        static auto* shared = new tw::HistoryModule(QStringLiteral(HISTORY_MODULE));
+        return *shared;
     }
     // The startup error box while it waits for the user.
     static QMessageBox* errorBox()
@@ -321,18 +336,87 @@ TEST_F(DeviceWindowTest, HistoryItemOpensOneHistoryWindow)
     tw::QtRunHistory history(dir.filePath(QStringLiteral("history.sqlite")));
     open("", &history);
     choose("HISTORY");
-    tw::HistoryWindow* shown = historyWindow();
-    ASSERT_TRUE(shown);
+    QWidget* shown = historyWindow();
+    ASSERT_TRUE(shown) << (historyProblem() ? historyProblem()->text().toStdString() : "no window");
     EXPECT_TRUE(shown->isVisible());
     EXPECT_TRUE(shown->isWindow());
     EXPECT_EQ(shown->windowTitle(), QStringLiteral("記録 — Tapwick Advanced 2"));
     EXPECT_EQ(lcd(), "   0   ") << "the device is untouched";
+
+    // The window from the module follows the program's recorder.
+    auto* runs = shown->findChild<QTableView*>(QStringLiteral("runs"));
+    ASSERT_TRUE(runs);
+    EXPECT_EQ(runs->model()->rowCount(), 0);
+    using tw::HitButton, tw::HitSource;
+    history.shotRunFinished({history.wallClockMs(),
+                             3,
+                             2,
+                             1,
+                             true,
+                             {{0, HitButton::A, HitSource::Key},
+                              {480, HitButton::B, HitSource::Key},
+                              {910, HitButton::A, HitSource::Click}}});
+    history.flush();
+    EXPECT_EQ(runs->model()->rowCount(), 1);
+
     choose("HISTORY");
     EXPECT_EQ(historyWindow(), shown) << "a second choice brings back the same window";
     shown->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(historyWindow(), nullptr);
     window.reset();
+}
+
+TEST_F(DeviceWindowTest, AHistoryModuleThatCannotBeLoadedIsReportedAndTheDevicePlaysOn)
+{
+    const QString junk = dir.filePath(QStringLiteral("junk/history-window.so"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(junk).path()));
+    QFile out(junk);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray(4096, '\x5a'));
+    out.close();
+    struct Case {
+        const char* what;
+        QString file;
+        QString says;
+    };
+    const Case cases[] = {
+        {"missing", dir.filePath(QStringLiteral("gone/history-window.so")), QStringLiteral("is missing")},
+        {"not a library", junk, QStringLiteral("could not be loaded")},
+        {"another version's", QStringLiteral(HISTORY_MODULE_OTHER_VERSION),
+         QStringLiteral("belongs to version 0.9.0 of Tapwick Advanced 2, not to this one")},
+        {"wanting what the program lacks", QStringLiteral(HISTORY_MODULE_WANTING_MORE),
+         QStringLiteral("undefined symbol")},
+    };
+    tw::QtRunHistory history(dir.filePath(QStringLiteral("history.sqlite")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tw::HistoryModule module(c.file);
+        open("", &history, &module);
+        choose("HISTORY");
+        EXPECT_EQ(historyWindow(), nullptr);
+        QMessageBox* box = historyProblem();
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_FALSE(box->isModal()) << "the device must stay in reach";
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("記録 — Tapwick Advanced 2"));
+        EXPECT_TRUE(box->text().startsWith(QStringLiteral("The history window cannot be opened.")))
+            << box->text().toStdString();
+        EXPECT_TRUE(box->text().contains(c.says)) << box->text().toStdString();
+
+        // Choosing again tries again, in the same box.
+        choose("HISTORY");
+        EXPECT_EQ(historyProblem(), box);
+        EXPECT_EQ(historyWindow(), nullptr);
+
+        // The device plays on.
+        EXPECT_EQ(ended, 0);
+        key(QEvent::KeyPress, Qt::Key_S);
+        key(QEvent::KeyRelease, Qt::Key_S);
+        EXPECT_EQ(lcd(), "   0 10");
+        window.reset();
+        EXPECT_EQ(historyProblem(), nullptr) << "the box goes with the device";
+    }
 }
 
 TEST_F(DeviceWindowTest, ViewsCutTheWindowAndQuitEndsTheDevice)
