@@ -6,38 +6,50 @@ namespace tw {
 
 namespace {
 
-// A timer control's entry: due at its next tick while it runs.
-Scheduler::Entry ticksOf(BlinkTimer& timer, std::function<void()> handler)
+// A timer control is due at its next tick while it runs.
+std::optional<int64_t> ticksOf(const BlinkTimer& timer)
 {
-    return {[&timer]() -> std::optional<int64_t> {
-                if (!timer.running())
-                    return std::nullopt;
-                return timer.due();
-            },
-            [&timer, handler = std::move(handler)] {
-                timer.ticked();
-                handler();
-            }};
+    return timer.running() ? std::optional<int64_t>(timer.due()) : std::nullopt;
 }
 
 } // namespace
 
-Device::Device(const Services& services) : m_services(services), m_scheduler(timedThings()) {}
+// Everything timed, each as when it is next due and what runs then.
+struct Device::Timed {
+    static std::optional<int64_t> stepDue(const Device& d)
+    {
+        const TimedActivity* loop = d.activeLoop();
+        return loop ? loop->nextDue() : std::nullopt;
+    }
+    static void step(Device& d) { d.activeLoop()->pass(); }
 
-std::vector<Scheduler::Entry> Device::timedThings()
-{
+    static std::optional<int64_t> timer1Due(const Device& d) { return ticksOf(d.f.Timer1); }
+    static void timer1(Device& d)
+    {
+        d.f.Timer1.ticked();
+        d.m_blink.Timer1_Timer();
+    }
+
+    static std::optional<int64_t> modeBlinkDue(const Device& d) { return ticksOf(d.f.ModeBlink); }
+    static void modeBlink(Device& d)
+    {
+        d.f.ModeBlink.ticked();
+        d.m_blink.ModeBlink_Timer();
+    }
+
+    static std::optional<int64_t> scoreBlinkDue(const Device& d) { return ticksOf(d.f.ScoreBlink); }
+    static void scoreBlink(Device& d)
+    {
+        d.f.ScoreBlink.ticked();
+        d.m_shooting.ScoreBlink_Timer();
+    }
+
     // On a tie the activity's step comes first, then the timers in this order.
-    return {
-        {[this]() -> std::optional<int64_t> {
-             const TimedActivity* loop = activeLoop();
-             return loop ? loop->nextDue() : std::nullopt;
-         },
-         [this] { activeLoop()->pass(); }},
-        ticksOf(f.Timer1, [this] { m_blink.Timer1_Timer(); }),
-        ticksOf(f.ModeBlink, [this] { m_blink.ModeBlink_Timer(); }),
-        ticksOf(f.ScoreBlink, [this] { m_shooting.ScoreBlink_Timer(); }),
-    };
-}
+    using List = Scheduler<Device, TimedEntry<stepDue, step>, TimedEntry<timer1Due, timer1>,
+                           TimedEntry<modeBlinkDue, modeBlink>, TimedEntry<scoreBlinkDue, scoreBlink>>;
+};
+
+Device::Device(const Services& services) : m_services(services) {}
 
 void Device::Form_Load(int64_t now)
 {
@@ -108,7 +120,7 @@ void Device::advance(int64_t now)
     // applied at the current time.
     if (now < f.now)
         now = f.now;
-    m_scheduler.runUntil(now, f.now);
+    Timed::List::runUntil(*this, now, f.now);
     f.now = now;
     if (TimedActivity* loop = activeLoop())
         loop->pass();
@@ -118,7 +130,7 @@ std::optional<int64_t> Device::nextDeadline() const
 {
     if (m_ended || m_startupError)
         return std::nullopt;
-    return m_scheduler.next();
+    return Timed::List::next(*this);
 }
 
 void Device::afterInput()

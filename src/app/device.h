@@ -65,8 +65,6 @@ public:
 
 private:
     TimedActivity* activeLoop() const;
-    // Everything timed, for the scheduler: a new timed thing is one entry.
-    std::vector<Scheduler::Entry> timedThings();
     void afterInput();
 
     // ShootingHost: the best score lives in the settings.
@@ -89,8 +87,9 @@ private:
     Dispatcher m_dispatcher{f, Activities{m_shooting, m_clock, m_stopwatch, m_countdown, m_slot, m_type, m_views}};
     // At most one loop runs: every way out of a mode clears its flag.
     const std::array<TimedActivity*, 5> m_loops{&m_shooting, &m_slot, &m_stopwatch, &m_countdown, &m_clock};
-    // advance() and nextDeadline() both walk it, so they cannot disagree.
-    Scheduler m_scheduler;
+    // Everything timed (device.cpp): advance() and nextDeadline() both walk
+    // it, so they cannot disagree, and a new timed thing is one entry.
+    struct Timed;
     std::optional<std::string> m_startupError;
     bool m_ended = false;
 };
