@@ -6,6 +6,7 @@
 // is none, with a scratch settings folder, and talks to it through XTest.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -210,6 +211,9 @@ public:
                 return false;
             m_xvfb = fork();
             if (m_xvfb == 0) {
+                // A benchmark cut short (a closed pipe, Ctrl+C) takes its
+                // X server with it.
+                prctl(PR_SET_PDEATHSIG, SIGTERM);
                 close(fds[0]);
                 const std::string fd = std::to_string(fds[1]);
                 const int devnull = ::open("/dev/null", O_WRONLY);
@@ -267,10 +271,18 @@ Program launch(const XServer& x, const std::string& ini, const std::string& path
     p.config = makeConfig(ini);
     p.pid = fork();
     if (p.pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         setenv("DISPLAY", x.name().c_str(), 1);
+        // Everything the program or its libraries write stays in the
+        // scratch folder, caches included.
+        setenv("HOME", p.config.c_str(), 1);
         setenv("XDG_CONFIG_HOME", p.config.c_str(), 1);
         setenv("XDG_DATA_HOME", p.config.c_str(), 1);
+        setenv("XDG_CACHE_HOME", p.config.c_str(), 1);
         setenv("XDG_RUNTIME_DIR", p.config.c_str(), 1);
+        // No bus: otherwise Qt autolaunches a session bus that outlives the
+        // program and writes into the runtime folder while it is removed.
+        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + p.config + "/no-bus").c_str(), 1);
         const int devnull = open("/dev/null", O_WRONLY);
         dup2(devnull, 1);
         dup2(devnull, 2);

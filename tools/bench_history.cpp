@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -82,8 +83,15 @@ void benchHistory(int argc, char** argv, const std::string& display)
 {
     qputenv("DISPLAY", QByteArray::fromStdString(display));
     qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
+    // The window's libraries write caches and may start a session bus: keep
+    // all of it in the scratch folder, and give them no bus to start.
     QTemporaryDir dir;
+    const QByteArray scratch = QFile::encodeName(dir.path());
+    qputenv("HOME", scratch);
+    qputenv("XDG_CACHE_HOME", scratch);
+    qputenv("XDG_RUNTIME_DIR", scratch);
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + scratch + "/no-bus");
+    QApplication app(argc, argv);
     std::mt19937 rng(7);
 
     // End of a run to its committed row, through the recorder the program
