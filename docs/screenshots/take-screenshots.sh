@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Retakes the pictures in this folder: every skin in the normal view, the
-# compact view, skin 0 at twice the size, and the history window after a few
-# played runs. Each shot runs the program on
-# its own Xvfb with a throw-away settings file, starts a round and hits the
-# button a few times so the LCD shows a score, then crops the screen to the
-# window. The root window is painted magenta so that whatever the window's
-# shape cuts away (corners, the hole) comes out transparent; -noreset keeps
-# that colour after xsetroot disconnects.
+# compact view, each of them again at twice the size, and the history window
+# after a few played runs. Each shot runs the program on its own Xvfb with a
+# throw-away settings file, starts a round and hits the button a few times so
+# the LCD shows a score, then crops the screen to the window. The root window
+# is painted magenta so that whatever the window's shape cuts away (corners,
+# the hole) comes out transparent; -noreset keeps that colour after xsetroot
+# disconnects.
 #
 #   docs/screenshots/take-screenshots.sh [path/to/tapwick] [history]
 #
@@ -153,6 +153,10 @@ if [ "${2:-}" != history ]; then
     shoot "skin$skin.png" 1024x768 "$skin" 0
   done
   shoot compact.png 1024x768 0 1
-  shoot skin0@2x.png 2048x1536 0 0 QT_SCALE_FACTOR=2
+  # At twice the size, where a coarse outline or a ring off the cut shows.
+  for skin in 0 1 2 3 4; do
+    shoot "skin$skin@2x.png" 2048x1536 "$skin" 0 QT_SCALE_FACTOR=2
+  done
+  shoot compact@2x.png 2048x1536 0 1 QT_SCALE_FACTOR=2
 fi
 shoot_history
