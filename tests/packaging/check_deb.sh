@@ -63,7 +63,9 @@ fi
 
 # Debian's checker, as a distribution would run it on the package.
 accepted=$(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$src/packaging/lintian-accepted-info")
-if ! report=$(lintian --display-info --fail-on none "$deb" 2>"$out/lintian.err"); then
+# Its scratch files go to the build folder: it leaves some behind.
+mkdir -p "$out/lintian-tmp"
+if ! report=$(TMPDIR="$out/lintian-tmp" lintian --display-info --fail-on none "$deb" 2>"$out/lintian.err"); then
   echo "lintian did not run:"; cat "$out/lintian.err"; exit 1
 fi
 while read -r level _ tag rest; do
