@@ -664,12 +664,12 @@ def window_manager_rules(s):
 
 # Window managers that leave a new window where the program puts it, also
 # partly off the screen.
-PLACE_KEPT = {"openbox", "xfwm4", "icewm"}
+PLACE_KEPT = {"openbox", "xfwm4", "icewm", "fluxbox"}
 
 # Scenarios that run under other window managers too, each pairing its own
 # test; all others run under openbox.
 DESKTOPS = {
-    "window_manager_rules": ("openbox", "mutter", "xfwm4", "icewm"),
+    "window_manager_rules": ("openbox", "mutter", "xfwm4", "icewm", "fluxbox"),
 }
 
 

@@ -343,6 +343,7 @@ WINDOW_MANAGERS = {
     "mutter": ["dbus-run-session", "--", "mutter", "--x11", "--replace"],
     "xfwm4": ["dbus-run-session", "--", "xfwm4", "--replace", "--compositor=on"],
     "icewm": ["icewm"],
+    "fluxbox": ["fluxbox"],
 }
 
 
