@@ -1,11 +1,13 @@
 #include "platform/history_store.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QThread>
 #include <QVariant>
 
 #include <algorithm>
@@ -144,19 +146,11 @@ bool HistoryStore::openForWriting()
     const QFileInfo info(m_path);
     if (!QDir().mkpath(info.absolutePath()))
         return fail(Problem::Unusable, QStringLiteral("its folder cannot be created"));
-    QSqlDatabase db = QSqlDatabase::contains(m_connection)
-                          ? QSqlDatabase::database(m_connection, false)
-                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    if (!db.isValid())
-        return fail(Problem::Failed, QStringLiteral("the SQLite driver of Qt is not installed"));
-    db.setDatabaseName(m_path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
-    if (!db.open())
-        return failWith(db.lastError());
-    m_open = true;
+    if (!openConnection(QString()))
+        return false;
     m_writable = true;
     if (!migrate()) {
-        db.close();
+        QSqlDatabase::database(m_connection, false).close();
         m_open = false;
         return false;
     }
@@ -175,8 +169,17 @@ bool HistoryStore::migrate()
         return fail(Problem::Newer, q.value(0).toString());
     // Readers never wait for the writer, and a commit costs no sync of the
     // whole file; a power cut may lose the last run, never the file.
-    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next())
-        return failWith(q.lastError());
+    // Switching a new file to WAL needs it to itself, and SQLite does not
+    // wait for that as it waits for a write lock: of two instances making
+    // the file at once, one would fail. Try again for the busy timeout.
+    QElapsedTimer waited;
+    waited.start();
+    while (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next()) {
+        const int code = primaryCode(q.lastError());
+        if ((code != kBusy && code != kLocked) || waited.elapsed() >= kBusyTimeoutMs)
+            return failWith(q.lastError());
+        QThread::msleep(5);
+    }
     if (!q.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
         return failWith(q.lastError());
     if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
@@ -266,17 +269,24 @@ bool HistoryStore::openForReading()
         return true;
     if (!QFileInfo::exists(m_path))
         return fail(Problem::Missing);
+    if (!openConnection(QStringLiteral("QSQLITE_OPEN_READONLY;")))
+        return false;
+    m_writable = false;
+    return true;
+}
+
+bool HistoryStore::openConnection(const QString& options)
+{
     QSqlDatabase db = QSqlDatabase::contains(m_connection)
                           ? QSqlDatabase::database(m_connection, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     if (!db.isValid())
         return fail(Problem::Failed, QStringLiteral("the SQLite driver of Qt is not installed"));
     db.setDatabaseName(m_path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    db.setConnectOptions(options + QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!db.open())
         return failWith(db.lastError());
     m_open = true;
-    m_writable = false;
     return true;
 }
 

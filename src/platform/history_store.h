@@ -77,6 +77,9 @@ private:
     std::optional<std::vector<Row>> select(const QString& sql, int64_t afterId, Read read);
     bool fail(Problem problem, const QString& detail = {});
     bool failWith(const QSqlError& error);
+    // Opens the connection to the file with the driver's `options` (each
+    // ending in ';') and the busy timeout.
+    bool openConnection(const QString& options);
 
     QString m_path;
     QString m_connection;
