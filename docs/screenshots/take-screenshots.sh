@@ -31,12 +31,10 @@ stop() {
 }
 trap 'stop; rm -rf "$work"' EXIT
 
-# shoot <file> <screen size> <skin> <compact> [extra environment...]
-shoot() {
-  local out=$1 size=$2 skin=$3 compact=$4
-  shift 4
+# start_x <WxHxD>: a private Xvfb with a magenta root window; sets DISPLAY.
+start_x() {
   rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   local n=""
   for _ in $(seq 100); do
@@ -47,6 +45,13 @@ shoot() {
   [ -n "$n" ] || { echo "Xvfb did not start" >&2; return 1; }
   export DISPLAY=:$n
   until xsetroot -solid '#ff00ff' 2>/dev/null; do sleep 0.1; done
+}
+
+# shoot <file> <screen size> <skin> <compact> [extra environment...]
+shoot() {
+  local out=$1 size=$2 skin=$3 compact=$4
+  shift 4
+  start_x "${size}x24"
 
   rm -rf "$work/config"
   mkdir -p "$work/config/TAPWICK"
@@ -97,18 +102,7 @@ gaps() { # <count> <base ms> <spread ms> <seed>: one gap per hit, slowing down
   }'
 }
 shoot_history() {
-  rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  local n=""
-  for _ in $(seq 100); do
-    n=$(head -n1 "$work/display" 2>/dev/null || true)
-    [ -n "$n" ] && break
-    sleep 0.1
-  done
-  [ -n "$n" ] || { echo "Xvfb did not start" >&2; return 1; }
-  export DISPLAY=:$n
-  until xsetroot -solid '#ff00ff' 2>/dev/null; do sleep 0.1; done
+  start_x 1600x1000x24
   openbox >/dev/null 2>&1 &
   local wm_pid=$!
   # A window mapped before the manager is up is never framed or placed.
