@@ -89,8 +89,14 @@ QImage marker(const QColor& fill, const QColor& ring, int size)
 // whole-number ticks.
 void fitCountAxis(QValueAxis* axis, int top, int bottom = 0)
 {
+    // At most about seven steps, so the labels keep their room in a small window.
     const int span = top - bottom;
-    const int step = span <= 10 ? 1 : span <= 20 ? 2 : span <= 50 ? 5 : span <= 100 ? 10 : span <= 250 ? 25 : 50;
+    int step = 1;
+    for (const int s : {1, 2, 5, 10, 25, 50, 100, 250, 500, 1000}) {
+        step = s;
+        if (span <= 7 * s)
+            break;
+    }
     const int max = std::max(step, (top + step - 1) / step * step);
     const int min = std::max(0, bottom / step * step);
     axis->setRange(min, max);
