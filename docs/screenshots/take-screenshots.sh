@@ -20,6 +20,11 @@ for tool in Xvfb xdotool xsetroot import convert openbox awk; do
 done
 
 work=$(mktemp -d)
+# Whatever the programs write (caches, a session bus's address) stays in the
+# scratch folder, and there is no session bus for them to start.
+mkdir -m 700 "$work/home" "$work/runtime"
+export HOME=$work/home XDG_CACHE_HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/runtime/no-bus
 xvfb_pid="" app_pid=""
 stop() {
   local pid
