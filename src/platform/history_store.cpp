@@ -138,11 +138,8 @@ bool HistoryStore::openForWriting()
 {
     if (m_open && m_writable)
         return true;
-    if (m_open) {
-        // A reading connection: start again as a writer.
-        QSqlDatabase::database(m_connection, false).close();
-        m_open = false;
-    }
+    if (m_open) // a reading connection: start again as a writer
+        close();
     const QFileInfo info(m_path);
     if (!QDir().mkpath(info.absolutePath()))
         return fail(Problem::Unusable, QStringLiteral("its folder cannot be created"));
@@ -150,8 +147,7 @@ bool HistoryStore::openForWriting()
         return false;
     m_writable = true;
     if (!migrate()) {
-        QSqlDatabase::database(m_connection, false).close();
-        m_open = false;
+        close();
         return false;
     }
     return true;
@@ -265,14 +261,24 @@ bool HistoryStore::append(const TypeRace& race)
 
 bool HistoryStore::openForReading()
 {
-    if (m_open)
+    if (m_open && m_problem == Problem::None)
         return true;
+    // After a failure look at the path again: the player may have moved a
+    // damaged file away, and a connection would go on reading the old one.
+    if (m_open)
+        close();
     if (!QFileInfo::exists(m_path))
         return fail(Problem::Missing);
     if (!openConnection(QStringLiteral("QSQLITE_OPEN_READONLY;")))
         return false;
     m_writable = false;
     return true;
+}
+
+void HistoryStore::close()
+{
+    QSqlDatabase::database(m_connection, false).close();
+    m_open = false;
 }
 
 bool HistoryStore::openConnection(const QString& options)

@@ -80,6 +80,7 @@ private:
     // Opens the connection to the file with the driver's `options` (each
     // ending in ';') and the busy timeout.
     bool openConnection(const QString& options);
+    void close();
 
     QString m_path;
     QString m_connection;

@@ -195,6 +195,16 @@ TEST_F(HistoryStoreTest, ADamagedFileIsReportedAndLeftAsItIs)
         EXPECT_EQ(contents(path), before) << "the file was changed";
         // Nothing waits in a log to be copied into the file later.
         EXPECT_EQ(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+
+        // The player moves the file away, as the message says; the next
+        // run starts a new history, and a reader that failed reads it.
+        ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".damaged")));
+        QFile::remove(path + QStringLiteral("-wal"));
+        QFile::remove(path + QStringLiteral("-shm"));
+        ASSERT_TRUE(store.append(sampleRun(1'700'000'000'000, 100))) << store.message().toStdString();
+        const auto runs = reader.runs();
+        ASSERT_TRUE(runs) << reader.message().toStdString();
+        EXPECT_EQ(scores(*runs), std::vector<int>{100});
     }
 }
 
