@@ -99,28 +99,32 @@ std::string variationText(const std::optional<double>& variation)
     return variation ? format("\u00b1%.1f %%", *variation * 100) : "-";
 }
 
+const char kRunsCsvHeader[] = "started,score,a,b,new_best,peak_per_s,mean_interval_ms,fastest_interval_ms,"
+                              "consistency_cv_percent,flags,hit_ms,hit_buttons\n";
+
+std::string runCsvLine(const ShotRun& r, const RunAnalysis& a)
+{
+    std::string times, buttons;
+    for (const Hit& h : r.hits) {
+        if (!times.empty())
+            times += ';';
+        times += std::to_string(h.ms);
+        const char letter = h.button == HitButton::A ? 'A' : 'B';
+        buttons += h.source == HitSource::Key ? letter : static_cast<char>(letter - 'A' + 'a');
+    }
+    return isoLocalDateTime(r.startedAt) + ',' + std::to_string(r.score) + ',' + std::to_string(r.aCount) + ',' +
+           std::to_string(r.bCount) + ',' + (r.newBest ? "1" : "0") + ',' + std::to_string(a.peak) + ',' +
+           optionalNumber("%.1f", a.meanIntervalMs) + ',' +
+           (a.fastestIntervalMs ? std::to_string(*a.fastestIntervalMs) : std::string()) + ',' +
+           optionalNumber("%.1f", a.variation ? std::optional<double>(*a.variation * 100) : std::nullopt) + ',' +
+           csvField(flagText(a.flags)) + ',' + times + ',' + buttons + '\n';
+}
+
 std::string runsCsv(const std::vector<StoredRun>& runs)
 {
-    std::string out = "started,score,a,b,new_best,peak_per_s,mean_interval_ms,fastest_interval_ms,"
-                      "consistency_cv_percent,flags,hit_ms,hit_buttons\n";
-    for (const StoredRun& stored : runs) {
-        const ShotRun& r = stored.run;
-        const RunAnalysis a = analyseRun(r.hits);
-        std::string times, buttons;
-        for (const Hit& h : r.hits) {
-            if (!times.empty())
-                times += ';';
-            times += std::to_string(h.ms);
-            const char letter = h.button == HitButton::A ? 'A' : 'B';
-            buttons += h.source == HitSource::Key ? letter : static_cast<char>(letter - 'A' + 'a');
-        }
-        out += isoLocalDateTime(r.startedAt) + ',' + std::to_string(r.score) + ',' + std::to_string(r.aCount) + ',' +
-               std::to_string(r.bCount) + ',' + (r.newBest ? "1" : "0") + ',' + std::to_string(a.peak) + ',' +
-               optionalNumber("%.1f", a.meanIntervalMs) + ',' +
-               (a.fastestIntervalMs ? std::to_string(*a.fastestIntervalMs) : std::string()) + ',' +
-               optionalNumber("%.1f", a.variation ? std::optional<double>(*a.variation * 100) : std::nullopt) + ',' +
-               csvField(flagText(a.flags)) + ',' + times + ',' + buttons + '\n';
-    }
+    std::string out = kRunsCsvHeader;
+    for (const StoredRun& stored : runs)
+        out += runCsvLine(stored.run, analyseRun(stored.run.hits));
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "activities/run_analysis.h"
 #include "app/run_history.h"
 
 namespace tw {
@@ -36,6 +37,9 @@ std::string variationText(const std::optional<double>& variation);
 // two columns: their times in ms after the first, joined by ';', and their
 // buttons, A or B for a key, a or b for a click.
 std::string runsCsv(const std::vector<StoredRun>& runs);
+// The same in parts, for a caller that has analysed the runs already.
+extern const char kRunsCsvHeader[];
+std::string runCsvLine(const ShotRun& run, const RunAnalysis& analysis);
 // The runs as an aligned table, then the TYPE races when there are any.
 std::string historyTable(const std::vector<StoredRun>& runs, const std::vector<StoredRace>& races);
 

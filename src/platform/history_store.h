@@ -43,7 +43,6 @@ public:
     HistoryStore& operator=(const HistoryStore&) = delete;
 
     static QString defaultPath();
-    const QString& path() const { return m_path; }
 
     // Each kept in one transaction; false when not kept (see problem()).
     // The first write creates the folder and the database.

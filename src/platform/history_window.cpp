@@ -421,7 +421,8 @@ void HistoryWindow::buildTables()
         m_runTable->setColumnWidth(c, c == ColConsistency ? 110 : 80);
     connect(m_runTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (current.isValid())
+                // Not again for the run selectRun() itself has just made current.
+                if (current.isValid() && current.data(kIdRole).toLongLong() != m_selected)
                     selectRun(current.data(kIdRole).toLongLong());
             });
     m_tabs->addTab(m_runTable, QStringLiteral("Runs"));
@@ -449,15 +450,13 @@ void HistoryWindow::refresh()
     auto newRaces = newRuns ? m_store.races(m_lastRaceId) : std::nullopt;
     m_readProblem = newRaces ? QString() : m_store.message();
     if (newRuns && !newRuns->empty()) {
-        std::vector<RunRow> added;
-        added.reserve(newRuns->size());
+        const bool first = m_rows.empty();
+        m_rows.reserve(m_rows.size() + newRuns->size());
         for (StoredRun& s : *newRuns) {
             m_lastRunId = std::max(m_lastRunId, s.id);
             RunAnalysis a = analyseRun(s.run.hits);
-            added.push_back({std::move(s), a});
+            m_rows.push_back({std::move(s), a});
         }
-        const bool first = m_rows.empty();
-        m_rows.insert(m_rows.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
         if (!first) {
             std::stable_sort(m_rows.begin(), m_rows.end(), [](const RunRow& a, const RunRow& b) {
                 return a.stored.run.startedAt != b.stored.run.startedAt
@@ -468,10 +467,7 @@ void HistoryWindow::refresh()
         m_runModel->reset();
         updateProgress();
         // The newest run is the one a player wants to see after playing.
-        const int64_t newest = std::max_element(added.begin(), added.end(), [](const RunRow& a, const RunRow& b) {
-                                   return a.stored.id < b.stored.id;
-                               })->stored.id;
-        selectRun(newest);
+        selectRun(m_lastRunId);
     } else if (m_rows.empty()) {
         updateProgress();
         showRun(nullptr);
@@ -695,11 +691,9 @@ void HistoryWindow::keyPressEvent(QKeyEvent* event)
 
 bool HistoryWindow::exportCsv(const QString& file, QString* error) const
 {
-    std::vector<StoredRun> runs;
-    runs.reserve(m_rows.size());
+    std::string csv = kRunsCsvHeader;
     for (const RunRow& r : m_rows)
-        runs.push_back(r.stored);
-    const std::string csv = runsCsv(runs);
+        csv += runCsvLine(r.stored.run, r.analysis);
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(csv.data(), static_cast<qint64>(csv.size())) < 0 ||
         !out.commit()) {

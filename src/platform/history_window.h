@@ -62,7 +62,6 @@ public:
     QChart* secondsChart() const { return m_secondsChart; }
     QChart* progressChart() const { return m_progressChart; }
     QChartView* progressView() const { return m_progressView; }
-    QPushButton* csvButton() const { return m_csvButton; }
 
 protected:
     void changeEvent(QEvent* event) override;
