@@ -30,6 +30,9 @@ namespace tw::ini {
 // removed, surrounding spaces trimmed.
 std::string storable(std::string_view text);
 
+// Section and key names match without regard to the case of ASCII letters.
+bool sameName(std::string_view a, std::string_view b);
+
 class Document {
 public:
     Document() = default;

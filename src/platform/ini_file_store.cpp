@@ -26,18 +26,11 @@ std::string reason(int err)
     return std::generic_category().message(err);
 }
 
-std::string upper(std::string s)
+// Whether two section/key pairs name the same setting.
+bool sameSetting(const std::string& section, const std::string& key, const std::string& section2,
+                 const std::string& key2)
 {
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return s;
-}
-
-std::pair<std::string, std::string> idOf(const std::string& section, const std::string& key)
-{
-    return {upper(section), upper(key)};
+    return ini::sameName(section, section2) && ini::sameName(key, key2);
 }
 
 // The folder part of a path with its trailing '/', or "" for a bare name.
@@ -309,9 +302,8 @@ std::optional<std::string> IniFileStore::GetSetting(const std::string& section, 
 {
     const ini::Document* doc = current();
     std::optional<std::string> text = doc ? doc->value(section, key) : std::nullopt;
-    const auto id = idOf(section, key);
     for (const Change& c : m_pending) {
-        if (idOf(c.section, c.key) != id)
+        if (!sameSetting(c.section, c.key, section, key))
             continue;
         if (c.text)
             text = ini::storable(*c.text);
@@ -324,8 +316,7 @@ std::optional<std::string> IniFileStore::GetSetting(const std::string& section, 
 void IniFileStore::SaveSetting(const std::string& section, const std::string& key, const std::string& text)
 {
     // A text replaces whatever was pending for its key.
-    const auto id = idOf(section, key);
-    std::erase_if(m_pending, [&](const Change& c) { return idOf(c.section, c.key) == id; });
+    std::erase_if(m_pending, [&](const Change& c) { return sameSetting(c.section, c.key, section, key); });
     m_pending.push_back({section, key, text, {}});
 }
 
