@@ -233,8 +233,8 @@ void DeviceWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     applyShape();
-    // The native window is created by now (and again after a change of the
-    // stacking flag): follow it to screens of another scale.
+    // The native window is created by now: follow it to screens of another
+    // scale.
     if (QWindow* w = windowHandle()) {
         connect(w, &QWindow::screenChanged, this, &DeviceWindow::onScreenChanged, Qt::UniqueConnection);
     }
@@ -289,10 +289,10 @@ void DeviceWindow::keyPressEvent(QKeyEvent* event)
 {
     // A key keeps the code it was pressed as until it is let go, whatever
     // modifier or layout changes meanwhile: its auto-repeated presses too.
-    const uint64_t physical = physicalKey(event);
-    const auto held = m_heldKeys.find(physical);
-    const std::optional<int16_t> code = held != m_heldKeys.end() ? held->second : keyCode(event);
-    m_heldKeys[physical] = code;
+    const auto [held, pressed] = m_heldKeys.try_emplace(physicalKey(event));
+    if (pressed)
+        held->second = keyCode(event);
+    const std::optional<int16_t> code = held->second;
     if (!code) {
         QWidget::keyPressEvent(event);
         return;
@@ -300,6 +300,12 @@ void DeviceWindow::keyPressEvent(QKeyEvent* event)
     // An auto-repeated press is still a press.
     m_device.keyDown(*code, arrival(event));
     settle();
+}
+
+void DeviceWindow::focusOutEvent(QFocusEvent* event)
+{
+    m_heldKeys.clear();
+    QWidget::focusOutEvent(event);
 }
 
 void DeviceWindow::keyReleaseEvent(QKeyEvent* event)

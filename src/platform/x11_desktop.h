@@ -37,8 +37,7 @@ void cancelMove(const QWindow& window);
 // Puts a shown window in or out of the layer above normal windows.
 void setAbove(const QWindow& window, bool above);
 
-// Before the window is first shown: the position is the user's own (so window
-// managers keep it), and no drop shadow (it would fill the hole).
+// Before the window is first shown: no drop shadow (it would fill the hole).
 void prepare(QWindow& window);
 
 } // namespace tw::x11

@@ -258,6 +258,13 @@ TEST_F(DeviceWindowTest, AKeyIsLetGoAsTheKeyItWasPressedAs)
     physical(QEvent::KeyPress, Qt::Key_B);
     physical(QEvent::KeyRelease, Qt::Key_B);
     EXPECT_EQ(lcd(), "   2 10");
+    // Held as X while the focus goes elsewhere, where it is let go: back in
+    // the window, the key is what it is pressed as now.
+    physical(QEvent::KeyPress, Qt::Key_X);
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(window.get(), &out);
+    physical(QEvent::KeyPress, Qt::Key_B);
+    EXPECT_EQ(lcd(), "   3 10");
 }
 
 TEST_F(DeviceWindowTest, RightClickOpensTheMenuWithCaptionsAndChecks)

@@ -33,7 +33,9 @@ struct Row {
     std::optional<int16_t> code;
 };
 
-const tw::KeyMap& keymap(const std::string& layouts)
+// The keymap of "layout" or "layout:variant", made once; null when the
+// machine's keyboard data has no such layout.
+const tw::KeyMap* keymap(const std::string& layouts)
 {
     static std::map<std::string, std::unique_ptr<tw::KeyMap>> maps;
     auto& map = maps[layouts];
@@ -42,7 +44,7 @@ const tw::KeyMap& keymap(const std::string& layouts)
         map = colon == std::string::npos ? tw::KeyMap::fromNames(layouts)
                                          : tw::KeyMap::fromNames(layouts.substr(0, colon), layouts.substr(colon + 1));
     }
-    return *map;
+    return map.get();
 }
 
 TEST(KeyMap, LettersByTheLayoutDigitsByPlaceModifiersIgnored)
@@ -136,7 +138,9 @@ TEST(KeyMap, LettersByTheLayoutDigitsByPlaceModifiersIgnored)
         {"ru", "AD01", None, nothing},
     };
     for (const Row& r : rows) {
-        const tw::KeyMap& map = keymap(r.layouts);
+        const tw::KeyMap* found = keymap(r.layouts);
+        ASSERT_TRUE(found) << "no keymap for " << r.layouts;
+        const tw::KeyMap& map = *found;
         const uint32_t keycode = map.keycode(r.key);
         ASSERT_NE(keycode, 0u) << r.layouts << " has no key " << r.key;
         EXPECT_EQ(map.deviceKey(keycode, r.state), r.code)
@@ -146,7 +150,9 @@ TEST(KeyMap, LettersByTheLayoutDigitsByPlaceModifiersIgnored)
 
 TEST(KeyMap, UnknownKeysAndLayouts)
 {
-    const tw::KeyMap& us = keymap("us");
+    const tw::KeyMap* found = keymap("us");
+    ASSERT_TRUE(found);
+    const tw::KeyMap& us = *found;
     EXPECT_EQ(us.keycode("NOPE"), 0u);
     EXPECT_EQ(us.deviceKey(0, 0), std::nullopt);
     EXPECT_EQ(us.deviceKey(255, 0), std::nullopt);
