@@ -1,6 +1,7 @@
 #include "platform/key_map.h"
 
 #include <QByteArray>
+#include <QChar>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
@@ -52,7 +53,10 @@ bool isLatinLetter(uint32_t symbol)
 // so on): a key whose layout writes one has no Latin letter of its own.
 bool isOtherScript(uint32_t symbol)
 {
-    return xkb_keysym_to_utf32(symbol) >= 0x370;
+    // Only letters: quotation marks, currency signs and arrows lie above the
+    // Latin range too, and are no key of the device.
+    const char32_t c = xkb_keysym_to_utf32(symbol);
+    return c >= 0x370 && QChar::isLetter(c);
 }
 
 // Where a keyboard whose layouts write no Latin letter at all keeps the

@@ -104,6 +104,9 @@ TEST(KeyMap, LettersByTheLayoutDigitsByPlaceModifiersIgnored)
         {"fr", "AE01", None, digit(1)},
         {"fr", "AE01", Shift, digit(1)},
         {"fr", "AE02", AltGr, digit(2)}, // '~'
+        // AltGr picks other signs; one that is no letter is no key.
+        {"de", "AB04", AltGr, nothing}, // a quotation mark, not V
+        {"de", "AB05", AltGr, nothing}, // nor B
         {"fr", "AE05", Caps, digit(5)},
         {"fr", "AE10", None, digit(0)},
         {"fr", "KP7", NumLock, keypad(7)},
