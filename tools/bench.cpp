@@ -29,6 +29,7 @@
 // The core first: Xlib's macros (None, Bool) would break its headers.
 #include "app/device.h"
 #include "bench_history.h"
+#include "bench_report.h"
 #include "input/dispatcher.h"
 #include "platform/ini_file_store.h"
 
@@ -40,6 +41,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using tw::bench::medianOf;
+using tw::bench::report;
 
 double secondsSince(Clock::time_point t)
 {
@@ -49,12 +52,6 @@ double secondsSince(Clock::time_point t)
 void sleepMs(double ms)
 {
     std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(ms * 1000)));
-}
-
-void report(const char* what, const std::string& value, const char* target, bool ok)
-{
-    std::printf("%s: %s (target %s) %s\n", what, value.c_str(), target, ok ? "OK" : "MISSED");
-    std::fflush(stdout);
 }
 
 std::string fmt(const char* f, double v)
@@ -164,10 +161,8 @@ void benchSettings()
         fresh.push_back(timeRead(store));
         again.push_back(timeRead(store));
     }
-    std::sort(fresh.begin(), fresh.end());
-    std::sort(again.begin(), again.end());
-    const double first = fresh[fresh.size() / 2];
-    const double unchanged = again[again.size() / 2];
+    const double first = medianOf(fresh);
+    const double unchanged = medianOf(again);
     report("settings read, 1 MiB file, first", fmt("%.2f ms", first), "<= 10 ms", first >= 0 && first <= 10);
     report("settings re-read at START, 1 MiB file unchanged", fmt("%.2f ms", unchanged), "<= 1 ms",
            unchanged >= 0 && unchanged <= 1);
@@ -493,8 +488,7 @@ void benchLatency(XServer& x)
         report("key press to changed LCD", "no change seen", "median <= 16 ms", false);
         return;
     }
-    std::sort(ms.begin(), ms.end());
-    const double median = ms[ms.size() / 2];
+    const double median = medianOf(ms);
     report("key press to changed LCD, median of 30", fmt("%.1f ms", median), "<= 16 ms", median <= 16);
 }
 
@@ -562,12 +556,6 @@ std::pair<double, long> startOnce(XServer& x, const std::string& program)
     return {took, peak};
 }
 
-double medianOf(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
-}
-
 void benchStartup(XServer& x)
 {
     std::vector<double> ms;
@@ -581,8 +569,7 @@ void benchStartup(XServer& x)
     if (ms.empty()) {
         report("start to first painted window", "never painted", "median of 5 <= 150 ms", false);
     } else {
-        std::sort(ms.begin(), ms.end());
-        const double median = ms[ms.size() / 2];
+        const double median = medianOf(ms);
         report("start to first painted window, median of 5", fmt("%.0f ms", median), "<= 150 ms", median <= 150);
     }
     report("peak memory (max RSS)", fmt("%.1f MB", peak / 1024.0), "<= 45 MB", peak / 1024.0 <= 45);

@@ -1,6 +1,7 @@
 // The history figures of tapwick-bench, in a file of their own because they
 // need Qt, whose headers do not mix with Xlib's macros.
 #include "bench_history.h"
+#include "bench_report.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,24 +21,16 @@
 #include "platform/history_recorder.h"
 #include "platform/history_store.h"
 
+namespace tw::bench {
 namespace {
 
+// The figure of a value Qt has formatted.
 void report(const char* what, const QString& value, const char* target, bool ok)
 {
-    std::printf("%s: %s (target %s) %s\n", what, qPrintable(value), target, ok ? "OK" : "MISSED");
-    std::fflush(stdout);
+    tw::bench::report(what, value.toStdString(), target, ok);
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-} // namespace
-
-namespace tw::bench {
-
+// A run as a hand plays it at about `hitsPerSecond`.
 ShotRun humanRun(std::mt19937& rng, int64_t startedAt, double hitsPerSecond)
 {
     // Two fingers in turn, each tap a little early or late, tiring towards
@@ -58,6 +51,8 @@ ShotRun humanRun(std::mt19937& rng, int64_t startedAt, double hitsPerSecond)
     run.score = static_cast<int>(run.hits.size());
     return run;
 }
+
+} // namespace
 
 void makeHistory(const QString& path, int runs, int64_t lastStart)
 {
@@ -110,7 +105,7 @@ void benchHistory(int argc, char** argv, const std::string& display)
             while (committed.size() < static_cast<size_t>(i + 1) && clock.elapsed() < 5000)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         }
-        const double m = median(committed);
+        const double m = medianOf(committed);
         report("run end to committed row, median of 31", QStringLiteral("%1 ms").arg(m, 0, 'f', 1), "<= 20 ms",
                m <= 20);
         const double worst = *std::max_element(handover.begin(), handover.end());
@@ -150,7 +145,7 @@ void benchHistory(int argc, char** argv, const std::string& display)
     }
     report("history window with 10 000 runs, first open, module loaded",
            QStringLiteral("%1 ms").arg(opened.front(), 0, 'f', 0), "<= 300 ms", opened.front() <= 300);
-    const double m = median({opened.begin() + 1, opened.end()});
+    const double m = medianOf({opened.begin() + 1, opened.end()});
     report("history window with 10 000 runs, open and painted again, median of 5",
            QStringLiteral("%1 ms").arg(m, 0, 'f', 0), "<= 300 ms", m <= 300);
 }

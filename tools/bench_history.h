@@ -5,15 +5,10 @@
 #include <QString>
 
 #include <cstdint>
-#include <random>
 #include <string>
-
-#include "app/run_history.h"
 
 namespace tw::bench {
 
-// A run as a hand plays it at about `hitsPerSecond`.
-ShotRun humanRun(std::mt19937& rng, int64_t startedAt, double hitsPerSecond);
 // `runs` runs of a player who improves, the last started at `lastStart`.
 void makeHistory(const QString& path, int runs, int64_t lastStart);
 // Runs a QApplication on `display` and prints the figures.
