@@ -27,10 +27,10 @@
 #include <vector>
 
 // The core first: Xlib's macros (None, Bool) would break its headers.
-#include "app/device.h"
 #include "bench_history.h"
 #include "bench_report.h"
-#include "input/dispatcher.h"
+#include "device/device.h"
+#include "device/dispatcher.h"
 #include "platform/ini_file_store.h"
 
 #include <X11/Xlib.h>

@@ -17,9 +17,9 @@
 #include <random>
 #include <vector>
 
-#include "platform/history_module.h"
-#include "platform/history_recorder.h"
-#include "platform/history_store.h"
+#include "platform/history/history_module.h"
+#include "platform/history/history_recorder.h"
+#include "platform/history/history_store.h"
 
 namespace tw::bench {
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "display/lcd.h"
+#include "parts/lcd.h"
 #include "platform/pictures.h"
 
 int main(int argc, char** argv)

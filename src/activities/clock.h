@@ -3,7 +3,7 @@
 
 #include "activities/activity.h"
 #include "activities/form.h"
-#include "app/host.h"
+#include "host/host.h"
 
 namespace tw {
 

@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
-#include "display/clock_kinds.h"
-#include "display/geometry.h"
-#include "display/lcd.h"
-#include "display/menu.h"
-#include "input/blink_timer.h"
-#include "input/hot_areas.h"
+#include "parts/blink_timer.h"
+#include "parts/clock_kinds.h"
+#include "parts/geometry.h"
+#include "parts/hot_areas.h"
+#include "parts/lcd.h"
+#include "parts/menu.h"
 
 namespace tw {
 

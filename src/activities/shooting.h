@@ -7,7 +7,7 @@
 #include "activities/fixed_step.h"
 #include "activities/form.h"
 #include "activities/shot_recorder.h"
-#include "app/run_history.h"
+#include "host/run_history.h"
 
 namespace tw {
 

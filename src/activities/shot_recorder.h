@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/run_history.h"
+#include "host/run_history.h"
 
 namespace tw {
 

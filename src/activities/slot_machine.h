@@ -6,7 +6,7 @@
 #include "activities/activity.h"
 #include "activities/fixed_step.h"
 #include "activities/form.h"
-#include "app/host.h"
+#include "host/host.h"
 
 namespace tw {
 

@@ -2,7 +2,7 @@
 
 #include "activities/countdown.h"
 #include "activities/digits.h"
-#include "input/marker_blink.h"
+#include "activities/marker_blink.h"
 
 namespace tw {
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "activities/form.h"
-#include "app/host.h"
+#include "host/host.h"
 
 namespace tw {
 

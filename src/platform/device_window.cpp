@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -13,13 +12,10 @@
 #include <algorithm>
 #include <climits>
 
-#include "display/window_rules.h"
-#include "platform/history_module.h"
-#include "platform/history_recorder.h"
-#include "platform/input_mapping.h"
-#ifdef TAPWICK_HAVE_X11
-#include "platform/key_map.h"
-#endif
+#include "parts/window_rules.h"
+#include "platform/device_menu.h"
+#include "platform/history/history_recorder.h"
+#include "platform/input/input_mapping.h"
 #include "platform/window_shape.h"
 #include "platform/x11_desktop.h"
 
@@ -56,7 +52,7 @@ const QPoint kFace(kFaceOffset.x, kFaceOffset.y);
 DeviceWindow::DeviceWindow(SettingsStore& store, LocalClock& clock, RandomSource& random, Pictures& pictures,
                            QtRunHistory* history, HistoryModule* historyWindows, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_device(Services{&store, &clock, &random, this, history}),
-      m_pictures(pictures), m_history(history), m_historyModule(historyWindows)
+      m_pictures(pictures), m_history(history, historyWindows)
 {
     setWindowTitle(QStringLiteral("Tapwick Advanced 2"));
     setFixedSize(kFaceWidth, kFaceHeight);
@@ -66,50 +62,11 @@ DeviceWindow::DeviceWindow(SettingsStore& store, LocalClock& clock, RandomSource
     connect(&m_wake, &QTimer::timeout, this, &DeviceWindow::wake);
 }
 
-DeviceWindow::~DeviceWindow()
-{
-    delete m_historyWindow;
-    delete m_historyProblem;
-}
+DeviceWindow::~DeviceWindow() = default;
 
 void DeviceWindow::openHistory()
 {
-    if (!m_history || !m_historyModule)
-        return;
-    if (!m_historyWindow) {
-        // A window of its own, not a child: it must not share the device's
-        // frameless, always-in-front nature.
-        m_historyWindow = m_historyModule->createWindow(*m_history);
-        if (!m_historyWindow) {
-            showHistoryProblem(m_historyModule->error());
-            return;
-        }
-        m_historyWindow->setAttribute(Qt::WA_DeleteOnClose);
-        if (m_historyProblem)
-            m_historyProblem->close();
-    }
-    m_historyWindow->show();
-    m_historyWindow->raise();
-    m_historyWindow->activateWindow();
-}
-
-void DeviceWindow::showHistoryProblem(const QString& reason)
-{
-    // Not modal: the device plays on while the box waits.
-    if (!m_historyProblem) {
-        m_historyProblem = new QMessageBox(QMessageBox::Warning, QStringLiteral("記録 — Tapwick Advanced 2"), QString(),
-                                           QMessageBox::Ok);
-        m_historyProblem->setObjectName(QStringLiteral("historyProblem"));
-        m_historyProblem->setWindowModality(Qt::NonModal);
-        m_historyProblem->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    m_historyProblem->setText(QStringLiteral("The history window cannot be opened. %1").arg(reason));
-    m_historyProblem->setInformativeText(QStringLiteral("Every run is still recorded, and tapwick --history lists "
-                                                        "them. Installing Tapwick Advanced 2 again should bring "
-                                                        "the window back."));
-    m_historyProblem->show();
-    m_historyProblem->raise();
-    m_historyProblem->activateWindow();
+    m_history.open();
 }
 
 void DeviceWindow::start()
@@ -260,39 +217,9 @@ void DeviceWindow::onScreenChanged()
 
 // --- keys -------------------------------------------------------------------
 
-std::optional<int16_t> DeviceWindow::keyCode(const QKeyEvent* event)
-{
-#ifdef TAPWICK_HAVE_X11
-    if (!m_keyMapTried) {
-        m_keyMapTried = true;
-        m_keyMap = X11KeyMap::forThisDisplay();
-    }
-    if (m_keyMap && event->nativeScanCode()) {
-        if (const KeyMap* map = m_keyMap->current())
-            return map->deviceKey(event->nativeScanCode(), event->nativeModifiers());
-    }
-#endif
-    return deviceKeyCode(event->key(), event->modifiers() & Qt::KeypadModifier);
-}
-
-namespace {
-
-// The physical key of an event: its key code where the platform gives one.
-uint64_t physicalKey(const QKeyEvent* event)
-{
-    return event->nativeScanCode() ? event->nativeScanCode() : uint64_t{1} << 32 | static_cast<uint32_t>(event->key());
-}
-
-} // namespace
-
 void DeviceWindow::keyPressEvent(QKeyEvent* event)
 {
-    // A key keeps the code it was pressed as until it is let go, whatever
-    // modifier or layout changes meanwhile: its auto-repeated presses too.
-    const auto [held, pressed] = m_heldKeys.try_emplace(physicalKey(event));
-    if (pressed)
-        held->second = keyCode(event);
-    const std::optional<int16_t> code = held->second;
+    const std::optional<int16_t> code = m_keys.pressed(event);
     if (!code) {
         QWidget::keyPressEvent(event);
         return;
@@ -304,7 +231,7 @@ void DeviceWindow::keyPressEvent(QKeyEvent* event)
 
 void DeviceWindow::focusOutEvent(QFocusEvent* event)
 {
-    m_heldKeys.clear();
+    m_keys.forgetHeld();
     QWidget::focusOutEvent(event);
 }
 
@@ -314,9 +241,7 @@ void DeviceWindow::keyReleaseEvent(QKeyEvent* event)
     // still held.
     if (event->isAutoRepeat())
         return;
-    const auto held = m_heldKeys.extract(physicalKey(event));
-    // A key pressed before the window had the focus is read as it is now.
-    const std::optional<int16_t> code = held ? held.mapped() : keyCode(event);
+    const std::optional<int16_t> code = m_keys.released(event);
     if (!code) {
         QWidget::keyReleaseEvent(event);
         return;
@@ -358,45 +283,14 @@ void DeviceWindow::claimKeyboard(const QMouseEvent* event)
 void DeviceWindow::leftPress(QMouseEvent* event)
 {
     m_chosenPlace.reset();
-    m_dragging = false;
-    m_dragHandedOver = false;
+    m_drag.cancel();
     m_pressedArea = hotAreaAt(event->position());
     if (m_pressedArea || onModeLabel(event->position()))
         return;
-    m_dragging = true;
-    m_dragAnchor = event->globalPosition().toPoint();
     // From where the window really is, not from a place a window manager
     // refused.
     const Point p = position();
-    m_dragWindowStart = QPoint(p.x, p.y) + kFace;
-    m_dragPlaces.assign(1, m_dragWindowStart);
-}
-
-void DeviceWindow::dragTo(QPoint globalPos)
-{
-    if (m_dragHandedOver)
-        return;
-    // The window moves itself, exactly with the pointer. Some window
-    // managers hold a program's own moves inside the screen but let a user's
-    // drag go partly off it: once one has put the window anywhere but where
-    // it was sent, the drag goes to the manager, with the grabbed point as
-    // the spot to keep under the pointer. Handing over only then (and only
-    // while the button is down) spares quick clicks the race in which a move
-    // request reaches the manager after the button came up.
-    if (QWindow* w = windowHandle()) {
-        const std::optional<QPoint> real = isVisible() ? x11::origin(*w) : std::nullopt;
-        if (real && std::find(m_dragPlaces.begin(), m_dragPlaces.end(), *real) == m_dragPlaces.end() &&
-            x11::leftButtonHeld() && x11::startMove(*w, *real + m_dragAnchor - m_dragWindowStart)) {
-            m_dragHandedOver = true;
-            m_dragging = false;
-            return;
-        }
-    }
-    const QPoint place = m_dragWindowStart + globalPos - m_dragAnchor;
-    if (m_dragPlaces.size() >= kDragPlacesKept)
-        m_dragPlaces.erase(m_dragPlaces.begin() + 1);
-    m_dragPlaces.push_back(place);
-    QWidget::move(place);
+    m_drag.start(event->globalPosition().toPoint(), QPoint(p.x, p.y) + kFace);
 }
 
 void DeviceWindow::mousePressEvent(QMouseEvent* event)
@@ -417,22 +311,14 @@ void DeviceWindow::mouseDoubleClickEvent(QMouseEvent* event)
 void DeviceWindow::mouseMoveEvent(QMouseEvent* event)
 {
     // The grabbed point stays under the cursor.
-    if (m_dragging && event->buttons() == Qt::LeftButton)
-        dragTo(event->globalPosition().toPoint());
+    if (m_drag.active() && event->buttons() == Qt::LeftButton)
+        m_drag.follow(event->globalPosition().toPoint());
 }
 
 void DeviceWindow::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
-        if (std::exchange(m_dragHandedOver, false)) {
-            // The button came up before the window manager took the pointer,
-            // so it would wait for a release that has already happened and
-            // swallow the next click. Call its move off and finish here.
-            if (QWindow* w = windowHandle())
-                x11::cancelMove(*w);
-            QWidget::move(m_dragWindowStart + event->globalPosition().toPoint() - m_dragAnchor);
-        }
-        m_dragging = false;
+        m_drag.finish(event->globalPosition().toPoint());
         const std::optional<HotArea> pressed = std::exchange(m_pressedArea, std::nullopt);
         if (pressed && hotAreaAt(event->position()) == pressed) {
             m_device.click(*pressed, arrival(event));
@@ -449,57 +335,21 @@ void DeviceWindow::mouseReleaseEvent(QMouseEvent* event)
 
 // --- menu -------------------------------------------------------------------
 
-void DeviceWindow::buildMenu()
-{
-    m_menu = new QMenu(this);
-    m_menu->setObjectName(QStringLiteral("PM"));
-    std::map<MenuItem, QMenu*> submenus;
-    for (const MenuEntry& e : menuTree()) {
-        QMenu* into = e.parent == MenuItem::Count ? m_menu : submenus.at(e.parent);
-        const QString caption = QString::fromUtf8(e.caption);
-        QAction* action = nullptr;
-        if (caption == QLatin1String("-")) {
-            action = into->addSeparator();
-        } else if (e.submenu) {
-            QMenu* sub = into->addMenu(caption);
-            submenus[e.item] = sub;
-            action = sub->menuAction();
-        } else if (e.item == MenuItem::HISTORY) {
-            action = into->addAction(caption);
-            connect(action, &QAction::triggered, this, &DeviceWindow::openHistory);
-        } else {
-            action = into->addAction(caption);
-            const MenuItem item = e.item;
-            connect(action, &QAction::triggered, this, [this, item] {
-                m_device.menu(item, tickNow());
-                settle();
-            });
-        }
-        action->setObjectName(QString::fromUtf8(e.name));
-        m_actions[action] = e.item;
-    }
-    connect(m_menu, &QMenu::aboutToShow, this, &DeviceWindow::refreshMenu);
-}
-
-void DeviceWindow::refreshMenu()
-{
-    const Menu& state = m_device.form().menu;
-    for (const auto& [action, item] : m_actions) {
-        action->setEnabled(state.enabled(item) && (item != MenuItem::HISTORY || (m_history && m_historyModule)));
-        if (action->isSeparator() || action->menu())
-            continue;
-        // Only checked items carry the check indicator, so unchecked ones
-        // show no empty box.
-        const bool on = state.checked(item);
-        action->setCheckable(on);
-        action->setChecked(on);
-    }
-}
-
 void DeviceWindow::openMenu(QPoint globalPos)
 {
-    if (!m_menu)
-        buildMenu();
+    if (!m_menu) {
+        m_menu = new DeviceMenu(
+            *this, [this]() -> const Menu& { return m_device.form().menu; },
+            [this](MenuItem item) {
+                if (item == MenuItem::HISTORY) {
+                    openHistory();
+                    return;
+                }
+                m_device.menu(item, tickNow());
+                settle();
+            },
+            m_history.available());
+    }
     m_menu->popup(globalPos);
 }
 

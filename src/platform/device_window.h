@@ -10,26 +10,24 @@
 #include <QWidget>
 
 #include <array>
-#include <map>
 #include <memory>
 #include <optional>
-#include <vector>
 
-#include "app/device.h"
-#include "app/host.h"
+#include "device/device.h"
+#include "host/host.h"
+#include "platform/history/history_launcher.h"
+#include "platform/input/key_reader.h"
 #include "platform/pictures.h"
+#include "platform/window_drag.h"
 
-class QAction;
 class QInputEvent;
-class QKeyEvent;
-class QMenu;
 class QMessageBox;
 
 namespace tw {
 
+class DeviceMenu;
 class HistoryModule;
 class QtRunHistory;
-class X11KeyMap;
 
 class DeviceWindow : public QWidget, public WindowHost {
     Q_OBJECT
@@ -66,7 +64,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
-    // Keys let go elsewhere never say so here: forget them.
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -81,9 +78,6 @@ private slots:
 
 private:
     int64_t arrival(const QInputEvent* event) const;
-    // The device key of a key event, by the keyboard layout where it can be
-    // read.
-    std::optional<int16_t> keyCode(const QKeyEvent* event);
     // After every call into the device: repaint what changed, set the wake-up,
     // and wind down when it has ended.
     void settle();
@@ -92,11 +86,7 @@ private:
     void leftPress(QMouseEvent* event);
     bool onModeLabel(QPointF pos) const;
     void claimKeyboard(const QMouseEvent* event);
-    void dragTo(QPoint globalPos);
     void openMenu(QPoint globalPos);
-    void showHistoryProblem(const QString& reason);
-    void buildMenu();
-    void refreshMenu();
     void ensurePictureScale();
     // Cuts the window to the outline of m_view at the current scale.
     void applyShape();
@@ -114,37 +104,20 @@ private:
     bool m_loading = true; // Form_Load has not finished yet
     bool m_endReported = false;
 
-    // The code each held key was pressed as, by physical key.
-    std::map<uint64_t, std::optional<int16_t>> m_heldKeys;
-#ifdef TAPWICK_HAVE_X11
-    std::unique_ptr<X11KeyMap> m_keyMap;
-    bool m_keyMapTried = false;
-#endif
-
+    KeyReader m_keys;
     std::optional<HotArea> m_pressedArea;
     // A press on the face starts a drag that lasts until the left button is
-    // released, or until the window manager takes it over.
-    bool m_dragging = false;
-    bool m_dragHandedOver = false;
-    // Where the drag started and the last places it sent the window to: a
-    // window that is anywhere else was put there by the window manager.
-    std::vector<QPoint> m_dragPlaces;
-    static constexpr size_t kDragPlacesKept = 32;
-    QPoint m_dragAnchor;
-    QPoint m_dragWindowStart;
+    // released.
+    WindowDrag m_drag{*this};
 
     // The place the device chose, until the window manager has placed the
     // window (or the user takes the window): some managers put a new window
     // elsewhere but allow the program to move it back once.
     std::optional<QPoint> m_chosenPlace;
 
-    QMenu* m_menu = nullptr;
-    std::map<QAction*, MenuItem> m_actions;
+    DeviceMenu* m_menu = nullptr;
     QMessageBox* m_errorBox = nullptr;
-    QtRunHistory* m_history = nullptr;
-    HistoryModule* m_historyModule = nullptr;
-    QPointer<QWidget> m_historyWindow;
-    QPointer<QMessageBox> m_historyProblem;
+    HistoryLauncher m_history;
 };
 
 } // namespace tw

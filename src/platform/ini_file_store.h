@@ -12,8 +12,8 @@
 // one line; nothing else is reported.
 #pragma once
 
-#include "app/host.h"
-#include "app/ini_text.h"
+#include "device/ini_text.h"
+#include "host/host.h"
 
 #include <sys/stat.h>
 

@@ -1,7 +1,7 @@
 // The local time of day from the system clock and time zone.
 #pragma once
 
-#include "app/host.h"
+#include "host/host.h"
 
 namespace tw {
 

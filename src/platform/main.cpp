@@ -16,10 +16,10 @@
 #include <unistd.h>
 
 #include "platform/device_window.h"
-#include "platform/history_cli.h"
-#include "platform/history_module.h"
-#include "platform/history_recorder.h"
-#include "platform/history_store.h"
+#include "platform/history/history_cli.h"
+#include "platform/history/history_module.h"
+#include "platform/history/history_recorder.h"
+#include "platform/history/history_store.h"
 #include "platform/ini_file_store.h"
 #include "platform/local_clock.h"
 #include "platform/pictures.h"

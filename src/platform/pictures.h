@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "display/lcd.h"
+#include "parts/lcd.h"
 
 class QSvgRenderer;
 

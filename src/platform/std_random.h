@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <random>
 
-#include "app/host.h"
+#include "host/host.h"
 
 namespace tw {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "display/window_rules.h"
+#include "parts/window_rules.h"
 
 #ifdef TAPWICK_HAVE_X11
 #include <QtGui/qguiapplication_platform.h>

@@ -5,7 +5,7 @@
 #include <QRegion>
 #include <QWindow>
 
-#include "app/host.h"
+#include "host/host.h"
 
 namespace tw {
 

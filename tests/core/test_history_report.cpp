@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/history_report.h"
+#include "history/history_report.h"
 
 namespace tw::test {
 namespace {

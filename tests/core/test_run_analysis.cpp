@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "activities/run_analysis.h"
+#include "history/run_analysis.h"
 
 namespace tw::test {
 namespace {

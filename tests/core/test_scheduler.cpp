@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/scheduler.h"
+#include "device/scheduler.h"
 
 namespace tw::test {
 namespace {

@@ -2,7 +2,7 @@
 // menu's data.
 #include <gtest/gtest.h>
 
-#include "display/window_rules.h"
+#include "parts/window_rules.h"
 #include "support/fakes.h"
 
 namespace tw::test {

@@ -2,7 +2,7 @@
 // the program must refuse it rather than call into it.
 #include <QWidget>
 
-#include "platform/history_module.h"
+#include "platform/history/history_module.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // not halfway through opening its window.
 #include <QWidget>
 
-#include "platform/history_module.h"
+#include "platform/history/history_module.h"
 #include "platform/version.h"
 
 namespace tw {

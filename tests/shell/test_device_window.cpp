@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/history_module.h"
-#include "platform/history_recorder.h"
+#include "platform/history/history_module.h"
+#include "platform/history/history_recorder.h"
 #include "platform/ini_file_store.h"
 #include "platform/local_clock.h"
 #include "platform/std_random.h"

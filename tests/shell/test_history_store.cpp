@@ -1,6 +1,6 @@
 // The history database on real SQLite files in a scratch folder: what goes
 // in comes out, and a file that cannot be used is reported and left alone.
-#include "platform/history_store.h"
+#include "platform/history/history_store.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,7 +19,7 @@
 
 #include <random>
 
-#include "platform/history_recorder.h"
+#include "platform/history/history_recorder.h"
 
 namespace tw {
 void PrintTo(const Hit& h, std::ostream* os)

@@ -1,6 +1,6 @@
 // The history window on the offscreen platform over a real database: what it
 // lists and charts, how it follows a new run, CSV export, and trouble shown.
-#include "platform/history_window.h"
+#include "platform/history/history_window.h"
 
 #include <QApplication>
 #include <QBarSet>
@@ -23,7 +23,7 @@
 
 #include <memory>
 
-#include "platform/history_recorder.h"
+#include "platform/history/history_recorder.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Keys and event times as the device receives them.
-#include "platform/input_mapping.h"
+#include "platform/input/input_mapping.h"
 
-#include "input/key_codes.h"
+#include "parts/key_codes.h"
 
 #include <Qt>
 

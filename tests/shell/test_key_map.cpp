@@ -1,6 +1,6 @@
 // The device's keys on keyboard layouts: each row is a physical key (by its
 // XKB name) pressed with modifiers on a layout, and the code the device gets.
-#include "platform/key_map.h"
+#include "platform/input/key_map.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "input/key_codes.h"
+#include "parts/key_codes.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/device.h"
-#include "app/ticks.h"
-#include "input/dispatcher.h"
+#include "device/device.h"
+#include "device/dispatcher.h"
+#include "host/ticks.h"
 
 namespace tw {
 

@@ -1,0 +1,49 @@
+// The command dispatcher: every key press, every click on a painted button
+// and the startup's entry into the stored mode end here.
+#pragma once
+
+#include <cstdint>
+
+#include "activities/form.h"
+#include "parts/key_codes.h"
+
+namespace tw {
+
+class Shooting;
+class Clock;
+class Stopwatch;
+class Countdown;
+class SlotMachine;
+class TypeGame;
+class Views;
+
+struct Activities {
+    Shooting& shooting;
+    Clock& clock;
+    Stopwatch& stopwatch;
+    Countdown& countdown;
+    SlotMachine& slot;
+    TypeGame& type;
+    Views& views;
+};
+
+class Dispatcher {
+public:
+    Dispatcher(Form& form, Activities activities) : f(form), m(activities) {}
+
+    // No shift state is handed in: Shift, Ctrl and Alt with a key act as the
+    // key alone.
+    void Form_KeyDown(int16_t KeyCode);
+    void Form_KeyUp(int16_t KeyCode);
+
+private:
+    void select();
+    void start();
+    void buttonA();
+    void buttonB();
+
+    Form& f;
+    Activities m;
+};
+
+} // namespace tw

@@ -1,0 +1,137 @@
+#include "device/settings.h"
+
+#include "device/conversions.h"
+#include "parts/clock_kinds.h"
+#include "parts/skins.h"
+#include "parts/views.h"
+#include "parts/window_rules.h"
+
+namespace tw {
+namespace {
+
+// The value of a stored best, or nullopt for a text that does not convert.
+std::optional<int16_t> storedBest(const std::optional<std::string>& text)
+{
+    if (!text)
+        return std::nullopt;
+    try {
+        return bestScoreFromText(*text);
+    } catch (const SettingsError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+void DefaltVar(Form& f)
+{
+    f.SkinNo = 0;
+    f.ModeNo = Mode::STNG;
+    f.ClockType = ClockKind::CLOCK_24;
+    f.ViewType = View::Normal;
+    f.ModeLimit = 1;
+    f.A_Down = f.B_Down = false;
+    f.CountType = CountFace::Countdown;
+}
+
+std::string SettingsIo::get(const char* section, const char* key, const std::string& def)
+{
+    auto text = m_store.GetSetting(section, key);
+    return text ? *text : def;
+}
+
+void SettingsIo::Load_FormSkn()
+{
+    f.SkinNo = toInt16(get(kSetup, "SKIN", "0"));
+    m_skins.select(f.SkinNo);
+    if (toInt16(get(kSetup, "COMPACT", "0")) != 0)
+        m_views.VIEW_COMPACT_Click();
+}
+
+void SettingsIo::Load_FormPos()
+{
+    const std::vector<Rect> screens = m_window.screens();
+    const PointF centre = centredOn(screens.front());
+    Point p;
+    p.x = toInt32(get(kSetup, "POSI_X", positionToText(centre.x)));
+    p.y = toInt32(get(kSetup, "POSI_Y", positionToText(centre.y)));
+    const bool compact = toInt16(get(kSetup, "COMPACT", "0")) != 0;
+    const bool behind = toBool(get(kSetup, "BEHIND", "True"));
+    const View view = compact ? View::Compact : View::Normal;
+    p = clampToScreen(p, view, monitorFor(p, view, screens));
+    f.menu.setChecked(MenuItem::TOP_VIEW, !behind);
+    m_views.TOP_VIEW_Click();
+    m_window.move(p);
+    m_positionRestored = true;
+}
+
+void SettingsIo::Load_TimeMode()
+{
+    const int16_t kind = toInt16(get(kSetup, "TIME", "0"));
+    m_clockKinds.select(kind >= 1 && kind <= 3 ? static_cast<ClockKind>(kind) : ClockKind::CLOCK_24);
+}
+
+int16_t SettingsIo::readBestScore()
+{
+    return bestScoreFromText(get(kMax, "SEC010", "0"));
+}
+
+Mode SettingsIo::Load_Mode()
+{
+    const int16_t mode = toInt16(get(kSetup, "MODE", "-1"));
+    // -1, 0 and a mode out of reach enter STNG, which SELECT reaches from
+    // the last mode of the cycle.
+    if (mode < 1 || mode > f.ModeLimit + 1)
+        return static_cast<Mode>(f.ModeLimit + 1);
+    return static_cast<Mode>(mode - 1);
+}
+
+std::optional<int16_t> SettingsIo::saveBestScore(int score)
+{
+    // Another instance on the same file may have stored a better score since
+    // this one read it: the stored best only goes up.
+    const auto keepBetter = [score](const std::optional<std::string>& stored) -> std::optional<std::string> {
+        const std::optional<int16_t> best = storedBest(stored);
+        if (best && *best >= score)
+            return std::nullopt;
+        return bestScoreToText(score);
+    };
+    return storedBest(m_store.update(kMax, "SEC010", keepBetter));
+}
+
+Point SettingsIo::storedOrCentredPosition()
+{
+    const PointF c = centredOn(m_window.screens().front());
+    try {
+        return {toInt32(get(kSetup, "POSI_X", positionToText(c.x))),
+                toInt32(get(kSetup, "POSI_Y", positionToText(c.y)))};
+    } catch (const SettingsError&) {
+        return {roundHalfEven(c.x), roundHalfEven(c.y)};
+    }
+}
+
+void SettingsIo::saveAtExit(bool reset)
+{
+    SettingsStore& s = m_store;
+    // A window that was never placed has no place of its own worth keeping.
+    const Point p = m_positionRestored ? m_window.position() : storedOrCentredPosition();
+    s.SaveSetting(kSetup, "POSI_X", positionToText(static_cast<float>(p.x)));
+    s.SaveSetting(kSetup, "POSI_Y", positionToText(static_cast<float>(p.y)));
+    if (reset) {
+        s.SaveSetting(kSetup, "SKIN", "0");
+        s.SaveSetting(kSetup, "COMPACT", "0");
+        s.SaveSetting(kSetup, "TIME", "0");
+        s.SaveSetting(kSetup, "BEHIND", "True");
+        s.SaveSetting(kSetup, "MODE", "0");
+        s.SaveSetting(kMax, "SEC010", "00");
+    } else {
+        s.SaveSetting(kSetup, "SKIN", intToText(f.SkinNo));
+        s.SaveSetting(kSetup, "COMPACT", f.ViewType == View::Compact ? "1" : "0");
+        s.SaveSetting(kSetup, "TIME", intToText(static_cast<int16_t>(f.ClockType)));
+        s.SaveSetting(kSetup, "BEHIND", boolToText(f.menu.checked(MenuItem::TOP_VIEW)));
+        s.SaveSetting(kSetup, "MODE", intToText(static_cast<int16_t>(f.ModeNo)));
+    }
+    s.flush();
+}
+
+} // namespace tw

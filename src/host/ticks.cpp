@@ -1,0 +1,27 @@
+#include "host/ticks.h"
+
+namespace tw {
+
+int64_t tickNow(TickClocks& clocks)
+{
+    return clocks.bootMs();
+}
+
+int64_t arrivalTick(TickClocks& clocks, uint64_t stamp)
+{
+    const int64_t boot = clocks.bootMs();
+    return eventArrival(boot, clocks.monotonicMs(), stamp);
+}
+
+int64_t eventArrival(int64_t bootNow, int64_t monotonicNow, uint64_t stamp)
+{
+    constexpr uint32_t kMaxAge = 2000;
+    // Unsigned 32-bit arithmetic: a stamp taken just before the low 32 bits
+    // of the clock wrapped still has its small age.
+    const uint32_t age = static_cast<uint32_t>(monotonicNow) - static_cast<uint32_t>(stamp);
+    if (stamp > UINT32_MAX || age > kMaxAge)
+        return bootNow;
+    return bootNow - age;
+}
+
+} // namespace tw

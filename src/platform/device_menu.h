@@ -1,0 +1,43 @@
+// The device's popup menu as Qt widgets: built once from the menu tree, its
+// check marks and availability read from the device each time it opens.
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+
+#include <functional>
+#include <map>
+
+#include "parts/menu.h"
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace tw {
+
+class DeviceMenu : public QObject {
+    Q_OBJECT
+public:
+    // `state` gives the check marks and availability at every opening;
+    // `chosen` runs the item picked. `historyAvailable` says whether 記録 can
+    // open a window at all.
+    DeviceMenu(QWidget& owner, std::function<const Menu&()> state, std::function<void(MenuItem)> chosen,
+               bool historyAvailable);
+
+    // Opens the menu at screen point `at`; it does not wait for a choice.
+    void popup(QPoint at);
+
+private:
+    void build();
+    void refresh();
+
+    QWidget& m_owner;
+    std::function<const Menu&()> m_state;
+    std::function<void(MenuItem)> m_chosen;
+    bool m_historyAvailable;
+    QMenu* m_menu = nullptr;
+    std::map<QAction*, MenuItem> m_actions;
+};
+
+} // namespace tw

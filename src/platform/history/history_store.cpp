@@ -1,0 +1,394 @@
+#include "platform/history/history_store.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QThread>
+#include <QVariant>
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+namespace tw {
+
+namespace {
+
+// SQLite's primary result codes that call for their own words.
+enum SqliteCode {
+    kBusy = 5,
+    kLocked = 6,
+    kReadOnly = 8,
+    kIoError = 10,
+    kCorrupt = 11,
+    kFull = 13,
+    kCantOpen = 14,
+    kNotADatabase = 26,
+};
+
+constexpr int kIntervalBits = 0x3FFF;
+constexpr int kClickBit = 0x4000;
+constexpr int kButtonBBit = 0x8000;
+
+// Each step takes the database from the version of its index to the next.
+const std::vector<std::vector<const char*>> kMigrations = {
+    {
+        "CREATE TABLE runs ("
+        " id INTEGER PRIMARY KEY,"
+        " started_at INTEGER NOT NULL," // ms since 1970-01-01 UTC
+        " score INTEGER NOT NULL,"
+        " a_count INTEGER NOT NULL,"
+        " b_count INTEGER NOT NULL,"
+        " new_best INTEGER NOT NULL,"
+        " hits BLOB NOT NULL)",
+        "CREATE TABLE races ("
+        " id INTEGER PRIMARY KEY,"
+        " started_at INTEGER NOT NULL,"
+        " elapsed_ms INTEGER NOT NULL)",
+        "CREATE INDEX runs_by_start ON runs (started_at)",
+    },
+};
+
+QString connectionName()
+{
+    static std::atomic<int> next{0};
+    return QStringLiteral("tapwick-history-%1").arg(next++);
+}
+
+int primaryCode(const QSqlError& error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? code & 0xFF : -1;
+}
+
+} // namespace
+
+HistoryStore::HistoryStore(QString path) : m_path(std::move(path)), m_connection(connectionName()) {}
+
+HistoryStore::~HistoryStore()
+{
+    if (QSqlDatabase::contains(m_connection)) {
+        QSqlDatabase::database(m_connection, false).close();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+}
+
+QString HistoryStore::defaultPath()
+{
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return base + QStringLiteral("/TAPWICK/history.sqlite");
+}
+
+bool HistoryStore::fail(Problem problem, const QString& detail)
+{
+    m_problem = problem;
+    const QString file = QDir::toNativeSeparators(m_path);
+    switch (problem) {
+    case Problem::None: m_message.clear(); return true;
+    case Problem::Missing: m_message = QStringLiteral("No runs recorded yet."); break;
+    case Problem::Unusable:
+        m_message = QStringLiteral("The history file %1 cannot be opened (%2).").arg(file, detail);
+        break;
+    case Problem::Damaged:
+        m_message = QStringLiteral("The history file %1 is damaged or is not a history file (%2). It has been left "
+                                   "as it is; move it away to start a new history.")
+                        .arg(file, detail);
+        break;
+    case Problem::Busy:
+        m_message = QStringLiteral("The history file %1 is kept busy by another program (%2).").arg(file, detail);
+        break;
+    case Problem::Full: m_message = QStringLiteral("The disk that holds %1 is full (%2).").arg(file, detail); break;
+    case Problem::Newer:
+        m_message = QStringLiteral("The history file %1 comes from a newer version of Tapwick Advanced 2 (format %2; "
+                                   "this version writes format %3), so nothing is recorded into it.")
+                        .arg(file, detail)
+                        .arg(kSchemaVersion);
+        break;
+    case Problem::Failed:
+        m_message = QStringLiteral("The history file %1 could not be used (%2).").arg(file, detail);
+        break;
+    }
+    return false;
+}
+
+bool HistoryStore::failWith(const QSqlError& error)
+{
+    const QString detail = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    switch (primaryCode(error)) {
+    case kNotADatabase:
+    case kCorrupt: return fail(Problem::Damaged, detail);
+    case kBusy:
+    case kLocked: return fail(Problem::Busy, detail);
+    case kFull: return fail(Problem::Full, detail);
+    case kCantOpen:
+    case kReadOnly:
+    case kIoError: return fail(Problem::Unusable, detail);
+    default: return fail(Problem::Failed, detail);
+    }
+}
+
+bool HistoryStore::openForWriting()
+{
+    if (m_open && m_writable)
+        return true;
+    if (m_open) // a reading connection: start again as a writer
+        close();
+    const QFileInfo info(m_path);
+    if (!QDir().mkpath(info.absolutePath()))
+        return fail(Problem::Unusable, QStringLiteral("its folder cannot be created"));
+    if (!openConnection(QString()))
+        return false;
+    m_writable = true;
+    if (!migrate()) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool HistoryStore::migrate()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    // Reading the version is the first touch of the file: a file that is no
+    // database fails here, before anything could be written to it.
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+        return failWith(q.lastError());
+    if (q.value(0).toInt() > kSchemaVersion)
+        return fail(Problem::Newer, q.value(0).toString());
+    // Readers never wait for the writer, and a commit costs no sync of the
+    // whole file; a power cut may lose the last run, never the file.
+    // Switching a new file to WAL needs it to itself, and SQLite does not
+    // wait for that as it waits for a write lock: of two instances making
+    // the file at once, one would fail. Try again for the busy timeout.
+    QElapsedTimer waited;
+    waited.start();
+    while (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next()) {
+        const int code = primaryCode(q.lastError());
+        if ((code != kBusy && code != kLocked) || waited.elapsed() >= kBusyTimeoutMs)
+            return failWith(q.lastError());
+        QThread::msleep(5);
+    }
+    if (!q.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
+        return failWith(q.lastError());
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return failWith(q.lastError());
+    // Another instance may have migrated while we waited for the lock.
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
+        const QSqlError error = q.lastError();
+        q.exec(QStringLiteral("ROLLBACK"));
+        return failWith(error);
+    }
+    int version = q.value(0).toInt();
+    if (version > kSchemaVersion) {
+        q.exec(QStringLiteral("ROLLBACK"));
+        return fail(Problem::Newer, QString::number(version));
+    }
+    Q_ASSERT(kMigrations.size() == static_cast<size_t>(kSchemaVersion));
+    for (; version < kSchemaVersion; ++version) {
+        for (const char* statement : kMigrations[static_cast<size_t>(version)]) {
+            if (!q.exec(QString::fromUtf8(statement))) {
+                const QSqlError error = q.lastError();
+                q.exec(QStringLiteral("ROLLBACK"));
+                return failWith(error);
+            }
+        }
+    }
+    if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)) || !q.exec(QStringLiteral("COMMIT"))) {
+        const QSqlError error = q.lastError();
+        q.exec(QStringLiteral("ROLLBACK"));
+        return failWith(error);
+    }
+    return fail(Problem::None);
+}
+
+template <typename Insert> bool HistoryStore::write(Insert insert)
+{
+    if (!openForWriting())
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    // Take the write lock at once: a deferred transaction that finds another
+    // writer on upgrading fails at once instead of waiting.
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return failWith(q.lastError());
+    if (!insert(q)) {
+        const QSqlError error = q.lastError();
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        return failWith(error);
+    }
+    if (!q.exec(QStringLiteral("COMMIT"))) {
+        const QSqlError error = q.lastError();
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        return failWith(error);
+    }
+    return fail(Problem::None);
+}
+
+bool HistoryStore::append(const ShotRun& run)
+{
+    return write([&run](QSqlQuery& q) {
+        if (!q.prepare(QStringLiteral("INSERT INTO runs (started_at, score, a_count, b_count, new_best, hits) "
+                                      "VALUES (?, ?, ?, ?, ?, ?)")))
+            return false;
+        q.addBindValue(QVariant::fromValue<qint64>(run.startedAt));
+        q.addBindValue(run.score);
+        q.addBindValue(run.aCount);
+        q.addBindValue(run.bCount);
+        q.addBindValue(run.newBest ? 1 : 0);
+        q.addBindValue(encodeHits(run.hits));
+        return q.exec();
+    });
+}
+
+bool HistoryStore::append(const TypeRace& race)
+{
+    return write([&race](QSqlQuery& q) {
+        if (!q.prepare(QStringLiteral("INSERT INTO races (started_at, elapsed_ms) VALUES (?, ?)")))
+            return false;
+        q.addBindValue(QVariant::fromValue<qint64>(race.startedAt));
+        q.addBindValue(QVariant::fromValue<qint64>(race.elapsedMs));
+        return q.exec();
+    });
+}
+
+bool HistoryStore::openForReading()
+{
+    if (m_open && m_problem == Problem::None)
+        return true;
+    // After a failure look at the path again: the player may have moved a
+    // damaged file away, and a connection would go on reading the old one.
+    if (m_open)
+        close();
+    if (!QFileInfo::exists(m_path))
+        return fail(Problem::Missing);
+    if (!openConnection(QStringLiteral("QSQLITE_OPEN_READONLY;")))
+        return false;
+    m_writable = false;
+    return true;
+}
+
+void HistoryStore::close()
+{
+    QSqlDatabase::database(m_connection, false).close();
+    m_open = false;
+}
+
+bool HistoryStore::openConnection(const QString& options)
+{
+    QSqlDatabase db = QSqlDatabase::contains(m_connection)
+                          ? QSqlDatabase::database(m_connection, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    if (!db.isValid())
+        return fail(Problem::Failed, QStringLiteral("the SQLite driver of Qt is not installed"));
+    db.setDatabaseName(m_path);
+    db.setConnectOptions(options + QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    if (!db.open())
+        return failWith(db.lastError());
+    m_open = true;
+    return true;
+}
+
+template <typename Row, typename Read>
+std::optional<std::vector<Row>> HistoryStore::select(const QString& sql, int64_t afterId, Read read)
+{
+    if (!openForReading())
+        return m_problem == Problem::Missing ? std::optional(std::vector<Row>{}) : std::nullopt;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    const bool prepared = q.prepare(sql);
+    q.addBindValue(QVariant::fromValue<qint64>(afterId));
+    if (!prepared || !q.exec()) {
+        failWith(q.lastError());
+        return std::nullopt;
+    }
+    std::vector<Row> out;
+    while (q.next()) {
+        std::optional<Row> row = read(q);
+        if (!row)
+            return std::nullopt;
+        out.push_back(std::move(*row));
+    }
+    if (q.lastError().isValid()) {
+        failWith(q.lastError());
+        return std::nullopt;
+    }
+    fail(Problem::None);
+    return out;
+}
+
+std::optional<std::vector<StoredRun>> HistoryStore::runs(int64_t afterId)
+{
+    return select<StoredRun>(QStringLiteral("SELECT id, started_at, score, a_count, b_count, new_best, hits "
+                                            "FROM runs WHERE id > ? ORDER BY started_at DESC, id DESC"),
+                             afterId, [this](const QSqlQuery& q) -> std::optional<StoredRun> {
+                                 StoredRun r;
+                                 r.id = q.value(0).toLongLong();
+                                 r.run.startedAt = q.value(1).toLongLong();
+                                 r.run.score = q.value(2).toInt();
+                                 r.run.aCount = q.value(3).toInt();
+                                 r.run.bCount = q.value(4).toInt();
+                                 r.run.newBest = q.value(5).toInt() != 0;
+                                 auto hits = decodeHits(q.value(6).toByteArray());
+                                 if (!hits) {
+                                     fail(Problem::Damaged,
+                                          QStringLiteral("run %1 holds an odd number of bytes of hits").arg(r.id));
+                                     return std::nullopt;
+                                 }
+                                 r.run.hits = std::move(*hits);
+                                 return r;
+                             });
+}
+
+std::optional<std::vector<StoredRace>> HistoryStore::races(int64_t afterId)
+{
+    return select<StoredRace>(
+        QStringLiteral("SELECT id, started_at, elapsed_ms FROM races WHERE id > ? "
+                       "ORDER BY started_at DESC, id DESC"),
+        afterId, [](const QSqlQuery& q) -> std::optional<StoredRace> {
+            return StoredRace{q.value(0).toLongLong(), TypeRace{q.value(1).toLongLong(), q.value(2).toLongLong()}};
+        });
+}
+
+QByteArray HistoryStore::encodeHits(const std::vector<Hit>& hits)
+{
+    QByteArray out;
+    out.resize(static_cast<qsizetype>(hits.size() * 2));
+    int32_t previous = 0;
+    for (size_t i = 0; i < hits.size(); ++i) {
+        int word = std::clamp(hits[i].ms - previous, 0, kIntervalBits);
+        previous = hits[i].ms;
+        if (hits[i].source == HitSource::Click)
+            word |= kClickBit;
+        if (hits[i].button == HitButton::B)
+            word |= kButtonBBit;
+        out[static_cast<qsizetype>(2 * i)] = static_cast<char>(word & 0xFF);
+        out[static_cast<qsizetype>(2 * i + 1)] = static_cast<char>(word >> 8);
+    }
+    return out;
+}
+
+std::optional<std::vector<Hit>> HistoryStore::decodeHits(const QByteArray& blob)
+{
+    if (blob.size() % 2 != 0)
+        return std::nullopt;
+    std::vector<Hit> out;
+    out.reserve(static_cast<size_t>(blob.size() / 2));
+    int32_t at = 0;
+    for (qsizetype i = 0; i < blob.size(); i += 2) {
+        const int word = static_cast<uint8_t>(blob[i]) | static_cast<uint8_t>(blob[i + 1]) << 8;
+        at += word & kIntervalBits;
+        out.push_back({at, (word & kButtonBBit) ? HitButton::B : HitButton::A,
+                       (word & kClickBit) ? HitSource::Click : HitSource::Key});
+    }
+    return out;
+}
+
+} // namespace tw

@@ -1,0 +1,92 @@
+// The run history on disk: an SQLite database through Qt SQL, by default
+// $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share when unset).
+//
+// One object is one connection and belongs to the thread that made it. A
+// store never deletes, truncates or rewrites a file it cannot read as its
+// own: it reports what is wrong and leaves the file for the player.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "history/history_report.h"
+
+class QSqlError;
+
+namespace tw {
+
+class HistoryStore {
+public:
+    // The format this program writes; PRAGMA user_version holds it.
+    static constexpr int kSchemaVersion = 1;
+    // How long a write waits for another instance's transaction to end.
+    static constexpr int kBusyTimeoutMs = 1000;
+
+    enum class Problem {
+        None,
+        Missing,  // no history yet (reading only)
+        Unusable, // cannot be opened or created: folder, permissions
+        Damaged,  // not an SQLite database, or a damaged one
+        Busy,     // held by another program beyond the busy timeout
+        Full,     // no room left on the disk
+        Newer,    // written by a newer version: read, never written
+        Failed,   // any other error of the database
+    };
+
+    explicit HistoryStore(QString path = defaultPath());
+    ~HistoryStore();
+    HistoryStore(const HistoryStore&) = delete;
+    HistoryStore& operator=(const HistoryStore&) = delete;
+
+    static QString defaultPath();
+
+    // Each kept in one transaction; false when not kept (see problem()).
+    // The first write creates the folder and the database.
+    bool append(const ShotRun& run);
+    bool append(const TypeRace& race);
+
+    // Newest first; runs with an id above `afterId` only. Never creates
+    // anything: without a database they are empty and problem() is Missing.
+    std::optional<std::vector<StoredRun>> runs(int64_t afterId = 0);
+    std::optional<std::vector<StoredRace>> races(int64_t afterId = 0);
+
+    // What went wrong in the last call, in words a player understands.
+    Problem problem() const { return m_problem; }
+    const QString& message() const { return m_message; }
+
+    // The hits of a run as stored: one 16-bit little-endian word per hit,
+    // the interval to the previous hit in the low 14 bits (a run lasts ten
+    // seconds, so an interval needs at most 14), bit 14 set for a click,
+    // bit 15 set for the B button.
+    static QByteArray encodeHits(const std::vector<Hit>& hits);
+    static std::optional<std::vector<Hit>> decodeHits(const QByteArray& blob);
+
+private:
+    bool openForWriting();
+    bool openForReading();
+    bool migrate();
+    template <typename Insert> bool write(Insert insert);
+    // The rows of `sql` (one bound id, the rows after it) made by `read`,
+    // which returns nothing for a row it finds damaged, having said why.
+    template <typename Row, typename Read>
+    std::optional<std::vector<Row>> select(const QString& sql, int64_t afterId, Read read);
+    bool fail(Problem problem, const QString& detail = {});
+    bool failWith(const QSqlError& error);
+    // Opens the connection to the file with the driver's `options` (each
+    // ending in ';') and the busy timeout.
+    bool openConnection(const QString& options);
+    void close();
+
+    QString m_path;
+    QString m_connection;
+    bool m_writable = false;
+    bool m_open = false;
+    Problem m_problem = Problem::None;
+    QString m_message;
+};
+
+} // namespace tw
