@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config clang-format
   qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libx11-dev libxext-dev
-  libxkbcommon-dev libxkbcommon-x11-dev xkb-data
+  libxkbcommon-dev libxkbcommon-x11-dev xkb-data libevdev-dev libfuse3-dev fuse3
   libgtest-dev
   xvfb xauth openbox xdotool x11-utils imagemagick python3
   x11-xserver-utils x11-apps x11-xkb-utils libxtst-dev

@@ -4,11 +4,15 @@
 // The core is driven directly in virtual time. Everything else runs the built
 // program (next to this binary) on $DISPLAY, or on a private Xvfb when there
 // is none, with a scratch settings folder, and talks to it through XTest.
+// Game controllers are a pad that tapwick-fake-pad (beside this binary)
+// serves, which needs root.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -259,8 +263,10 @@ std::string makeConfig(const std::string& ini)
 }
 
 // Starts `path` (by default the program built beside this one) with scratch
-// settings, history and runtime folders.
-Program launch(const XServer& x, const std::string& ini, const std::string& path = programPath())
+// settings, history and runtime folders, through the command `prefix` when
+// one is given.
+Program launch(const XServer& x, const std::string& ini, const std::string& path = programPath(),
+               const std::vector<std::string>& prefix = {})
 {
     Program p;
     p.config = makeConfig(ini);
@@ -281,7 +287,13 @@ Program launch(const XServer& x, const std::string& ini, const std::string& path
         const int devnull = open("/dev/null", O_WRONLY);
         dup2(devnull, 1);
         dup2(devnull, 2);
-        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        std::vector<std::string> args = prefix;
+        args.push_back(path);
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
         _exit(127);
     }
     return p;
@@ -457,21 +469,15 @@ void benchCpu(XServer& x, const char* what, const char* ini, const std::vector<K
     report(label, fmt("%.3f %%", share), tgt, share <= target);
 }
 
-void benchLatency(XServer& x)
+// Milliseconds from each of 30 presses of SELECT (the next mode always
+// changes the glass) to the changed LCD.
+std::vector<double> selectToLcd(Display* d, Window w, const std::function<void()>& pressSelect)
 {
-    Display* d = x.dpy();
-    Program p = launch(x, "");
-    const Window w = ready(d, p);
-    if (!w) {
-        report("key to LCD", "no window", "", false);
-        finish(p);
-        return;
-    }
     std::vector<double> ms;
     for (int i = 0; i < 30; ++i) {
         const std::vector<char> before = grabLcd(d, w);
         const auto start = Clock::now();
-        tap(d, XK_a); // SELECT: the next mode always changes the glass
+        pressSelect();
         double took = -1;
         while (secondsSince(start) < 1) {
             if (grabLcd(d, w) != before) {
@@ -483,13 +489,162 @@ void benchLatency(XServer& x)
             ms.push_back(took);
         sleepMs(120);
     }
+    return ms;
+}
+
+// The key's median, which a controller's is held to.
+double g_keyToLcd = -1;
+
+void benchLatency(XServer& x)
+{
+    Display* d = x.dpy();
+    Program p = launch(x, "");
+    const Window w = ready(d, p);
+    if (!w) {
+        report("key to LCD", "no window", "", false);
+        finish(p);
+        return;
+    }
+    const std::vector<double> ms = selectToLcd(d, w, [d] { tap(d, XK_a); });
     finish(p);
     if (ms.empty()) {
         report("key press to changed LCD", "no change seen", "median <= 16 ms", false);
         return;
     }
-    const double median = medianOf(ms);
+    const double median = g_keyToLcd = medianOf(ms);
     report("key press to changed LCD, median of 30", fmt("%.1f ms", median), "<= 16 ms", median <= 16);
+}
+
+// --- game controllers --------------------------------------------------------
+
+std::string besideThis(const char* name)
+{
+    const std::string program = programPath();
+    return program.substr(0, program.rfind('/') + 1) + name;
+}
+
+// The program on a private /dev/input holding one pad, and a line to the
+// fake pad's commands.
+class PadProgram {
+public:
+    explicit PadProgram(const XServer& x)
+    {
+        char tmpl[] = "/tmp/tapwick-bench-pad-XXXXXX";
+        if (!mkdtemp(tmpl))
+            return;
+        m_dir = tmpl;
+        m_socket = m_dir + "/pads.sock";
+        p = launch(x, "", programPath(),
+                   {besideThis("tapwick-fake-pad"), m_socket, "--plug", "event3 pad 054c 09cc Bench Pad"});
+    }
+    ~PadProgram()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+        finish(p);
+        if (!m_dir.empty()) {
+            unlink(m_socket.c_str());
+            rmdir(m_dir.c_str());
+        }
+    }
+    // The answer to one command; empty when the fake pad cannot be reached.
+    std::string command(const std::string& line)
+    {
+        if (m_fd < 0) {
+            m_fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", m_socket.c_str());
+            if (connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+                close(m_fd);
+                m_fd = -1;
+                return {};
+            }
+        }
+        const std::string out = line + "\n";
+        if (write(m_fd, out.data(), out.size()) != static_cast<ssize_t>(out.size()))
+            return {};
+        std::string answer;
+        char c;
+        while (read(m_fd, &c, 1) == 1 && c != '\n')
+            answer += c;
+        return answer;
+    }
+    // Whether the program has opened the pad.
+    bool opened()
+    {
+        const auto start = Clock::now();
+        while (secondsSince(start) < 5) {
+            if (command("clients event3").rfind("ok 1", 0) == 0)
+                return true;
+            sleepMs(20);
+        }
+        return false;
+    }
+
+    Program p;
+
+private:
+    std::string m_dir, m_socket;
+    int m_fd = -1;
+};
+
+bool padsPossible()
+{
+    if (geteuid() == 0 && access("/dev/fuse", R_OK | W_OK) == 0 &&
+        access(besideThis("tapwick-fake-pad").c_str(), X_OK) == 0)
+        return true;
+    report("controller figures", "not measured", "root, /dev/fuse and tapwick-fake-pad", false);
+    return false;
+}
+
+void benchControllerLatency(XServer& x)
+{
+    Display* d = x.dpy();
+    PadProgram pad(x);
+    const Window w = ready(d, pad.p);
+    if (!w || !pad.opened()) {
+        report("controller press to changed LCD", "no window or pad not opened", "", false);
+        return;
+    }
+    const std::vector<double> ms = selectToLcd(d, w, [&pad] { pad.command("tap event3 BTN_SELECT"); });
+    if (ms.empty()) {
+        report("controller press to changed LCD", "no change seen", "median <= 16 ms", false);
+        return;
+    }
+    const double median = medianOf(ms);
+    char value[96];
+    std::snprintf(value, sizeof value, "%.1f ms (a key: %.1f ms)", median, g_keyToLcd);
+    report("controller press to changed LCD, median of 30", value, "<= 16 ms and <= a key's + 2 ms",
+           median <= 16 && (g_keyToLcd < 0 || median <= g_keyToLcd + 2));
+}
+
+void benchControllerLostHits(XServer& x)
+{
+    Display* d = x.dpy();
+    PadProgram pad(x);
+    if (!ready(d, pad.p) || !pad.opened()) {
+        report("controller hits lost", "no window or pad not opened", "", false);
+        return;
+    }
+    pad.command("tap event3 BTN_START");
+    sleepMs(200);
+    const int presses = 5000;
+    // One press a millisecond, A and B in turn, on a fixed schedule kept by
+    // the fake pad.
+    const std::string sent = pad.command("burst event3 BTN_EAST BTN_SOUTH " + std::to_string(presses) + " 1000");
+    std::string best;
+    const auto wait = Clock::now();
+    while (secondsSince(wait) < 12 && best.empty()) {
+        sleepMs(100);
+        best = readIni(pad.p.config)["MAX/SEC010"];
+    }
+    const long counted = best.empty() ? 0 : std::strtol(best.c_str(), nullptr, 16);
+    const long lost = presses - counted;
+    char value[128];
+    std::snprintf(value, sizeof value, "%ld of %d (stored SEC010=%s, sent in %s s)", lost, presses,
+                  best.empty() ? "none" : best.c_str(), sent.size() > 3 ? sent.substr(3).c_str() : "?");
+    report("controller hits lost at 1000 presses/s for 5 s", value, "0", lost == 0);
 }
 
 void benchLostHits(XServer& x)
@@ -647,6 +802,10 @@ int main(int argc, char** argv)
     benchStartup(x);
     benchLatency(x);
     benchLostHits(x);
+    if (padsPossible()) {
+        benchControllerLatency(x);
+        benchControllerLostHits(x);
+    }
     benchCpu(x, "STNG idle", "", {}, 0.1);
     benchCpu(x, "TIME", "[SETUP]\nMODE=1\n", {}, 0.2);
     benchCpu(x, "running stopwatch", "[SETUP]\nMODE=2\n", {XK_b}, 5);

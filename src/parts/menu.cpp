@@ -24,6 +24,7 @@ const std::vector<MenuEntry>& menuTree()
         {M::SKIN2, "SKIN2", "オリジナル 1", false, M::SKIN},
         {M::SKIN3, "SKIN3", "オリジナル 2", false, M::SKIN},
         {M::SKIN4, "SKIN4", "オリジナル 3", false, M::SKIN},
+        {M::CONTROLLERS, "CONTROLLERS", "コントローラー", false, top},
         {M::HISTORY, "HISTORY", "記録", false, top},
         {M::HAIFUN1, "HAIFUN1", "-", false, top},
         {M::RESET, "RESET", "リセット", false, top},

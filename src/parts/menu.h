@@ -26,6 +26,7 @@ enum class MenuItem : uint8_t {
     SKIN2,
     SKIN3,
     SKIN4,
+    CONTROLLERS,
     HISTORY,
     HAIFUN1,
     RESET,

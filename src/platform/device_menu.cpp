@@ -6,9 +6,9 @@
 namespace tw {
 
 DeviceMenu::DeviceMenu(QWidget& owner, std::function<const Menu&()> state, std::function<void(MenuItem)> chosen,
-                       bool historyAvailable)
+                       bool historyAvailable, bool controllersAvailable)
     : QObject(&owner), m_owner(owner), m_state(std::move(state)), m_chosen(std::move(chosen)),
-      m_historyAvailable(historyAvailable)
+      m_historyAvailable(historyAvailable), m_controllersAvailable(controllersAvailable)
 {
 }
 
@@ -42,7 +42,12 @@ void DeviceMenu::refresh()
 {
     const Menu& state = m_state();
     for (const auto& [action, item] : m_actions) {
-        action->setEnabled(state.enabled(item) && (item != MenuItem::HISTORY || m_historyAvailable));
+        bool enabled = state.enabled(item);
+        if (item == MenuItem::HISTORY)
+            enabled = enabled && m_historyAvailable;
+        else if (item == MenuItem::CONTROLLERS)
+            enabled = enabled && m_controllersAvailable;
+        action->setEnabled(enabled);
         if (action->isSeparator() || action->menu())
             continue;
         // Only checked items carry the check indicator, so unchecked ones

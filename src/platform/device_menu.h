@@ -20,10 +20,11 @@ class DeviceMenu : public QObject {
     Q_OBJECT
 public:
     // `state` gives the check marks and availability at every opening;
-    // `chosen` runs the item picked. `historyAvailable` says whether 記録 can
-    // open a window at all.
+    // `chosen` runs the item picked. `historyAvailable` and
+    // `controllersAvailable` say whether 記録 and コントローラー can open a
+    // window at all.
     DeviceMenu(QWidget& owner, std::function<const Menu&()> state, std::function<void(MenuItem)> chosen,
-               bool historyAvailable);
+               bool historyAvailable, bool controllersAvailable);
 
     // Opens the menu at screen point `at`; it does not wait for a choice.
     void popup(QPoint at);
@@ -36,6 +37,7 @@ private:
     std::function<const Menu&()> m_state;
     std::function<void(MenuItem)> m_chosen;
     bool m_historyAvailable;
+    bool m_controllersAvailable;
     QMenu* m_menu = nullptr;
     std::map<QAction*, MenuItem> m_actions;
 };

@@ -15,6 +15,8 @@
 #include "parts/window_rules.h"
 #include "platform/device_menu.h"
 #include "platform/history/history_recorder.h"
+#include "platform/input/controllers.h"
+#include "platform/input/controllers_window.h"
 #include "platform/input/input_mapping.h"
 #include "platform/window_shape.h"
 #include "platform/x11_desktop.h"
@@ -62,11 +64,41 @@ DeviceWindow::DeviceWindow(SettingsStore& store, LocalClock& clock, RandomSource
     connect(&m_wake, &QTimer::timeout, this, &DeviceWindow::wake);
 }
 
-DeviceWindow::~DeviceWindow() = default;
+DeviceWindow::~DeviceWindow()
+{
+    delete m_controllersWindow;
+}
 
 void DeviceWindow::openHistory()
 {
     m_history.open();
+}
+
+void DeviceWindow::useControllers(Controllers& controllers)
+{
+    m_controllers = &controllers;
+    connect(&controllers, &Controllers::keyDown, this, [this](int16_t code, int64_t at, const QString&) {
+        m_device.keyDown(code, at);
+        settle();
+    });
+    connect(&controllers, &Controllers::keyUp, this, [this](int16_t code, int64_t at) {
+        m_device.keyUp(code, at);
+        settle();
+    });
+}
+
+void DeviceWindow::openControllers()
+{
+    if (!m_controllers)
+        return;
+    if (!m_controllersWindow) {
+        // A window of its own, framed, like the history window.
+        m_controllersWindow = new ControllersWindow(*m_controllers);
+        m_controllersWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_controllersWindow->show();
+    m_controllersWindow->raise();
+    m_controllersWindow->activateWindow();
 }
 
 void DeviceWindow::start()
@@ -345,10 +377,14 @@ void DeviceWindow::openMenu(QPoint globalPos)
                     openHistory();
                     return;
                 }
+                if (item == MenuItem::CONTROLLERS) {
+                    openControllers();
+                    return;
+                }
                 m_device.menu(item, tickNow());
                 settle();
             },
-            m_history.available());
+            m_history.available(), m_controllers != nullptr);
     }
     m_menu->popup(globalPos);
 }

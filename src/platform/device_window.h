@@ -25,6 +25,7 @@ class QMessageBox;
 
 namespace tw {
 
+class Controllers;
 class DeviceMenu;
 class HistoryModule;
 class QtRunHistory;
@@ -45,6 +46,11 @@ public:
     // Opens the history window, or brings it to the front; when its module
     // cannot be loaded, says so in a message box instead.
     void openHistory();
+    // Plays the device with `controllers` too, and lets コントローラー open
+    // their window; without them that item is disabled.
+    void useControllers(Controllers& controllers);
+    // Opens the controllers window, or brings it to the front.
+    void openControllers();
 
     Device& device() { return m_device; }
 
@@ -118,6 +124,8 @@ private:
     DeviceMenu* m_menu = nullptr;
     QMessageBox* m_errorBox = nullptr;
     HistoryLauncher m_history;
+    Controllers* m_controllers = nullptr;
+    QPointer<QWidget> m_controllersWindow;
 };
 
 } // namespace tw

@@ -21,6 +21,9 @@
 #include "platform/history/history_recorder.h"
 #include "platform/history/history_store.h"
 #include "platform/ini_file_store.h"
+#include "platform/input/controller_bindings.h"
+#include "platform/input/controllers.h"
+#include "platform/input/controllers_cli.h"
 #include "platform/local_clock.h"
 #include "platform/pictures.h"
 #include "platform/std_random.h"
@@ -34,7 +37,7 @@
 
 namespace {
 
-const char kUsage[] = "Usage: tapwick [--help | --version | --history | --history=csv]\n"
+const char kUsage[] = "Usage: tapwick [--help | --version | --history | --history=csv | --controllers]\n"
                       "\n"
                       "Tapwick Advanced 2 - a desktop gadget in the shape of a handheld LCD game that\n"
                       "counts how fast you can hit its buttons, and doubles as clock, stopwatch,\n"
@@ -43,6 +46,8 @@ const char kUsage[] = "Usage: tapwick [--help | --version | --history | --histor
                       "Options:\n"
                       "  --history      print every recorded run, newest first, as a table\n"
                       "  --history=csv  print every recorded run as CSV, hit times included\n"
+                      "  --controllers  list the game controllers, whether each can be read, and\n"
+                      "                 which of their buttons are A, B, START and SELECT\n"
                       "  --version      print the version\n"
                       "  --help         print this help\n"
                       "\n"
@@ -58,7 +63,12 @@ const char kUsage[] = "Usage: tapwick [--help | --version | --history | --histor
                       "  left click on a painted button   press it\n"
                       "  left drag elsewhere on the body  move the window\n"
                       "  right click on the body          menu: view, always in front, clock, skin,\n"
-                      "                                   history, quit\n"
+                      "                                   controllers, history, quit\n"
+                      "\n"
+                      "Game controllers and arcade sticks play the device too, while one of its\n"
+                      "windows is active: by default a gamepad's right face button is A, its\n"
+                      "bottom one B, and its START and SELECT are START and SELECT; the menu's\n"
+                      "controllers window binds others.\n"
                       "\n"
                       "Settings are kept in $XDG_CONFIG_HOME/TAPWICK/TAPWICK.ini\n"
                       "(~/.config/TAPWICK/TAPWICK.ini when XDG_CONFIG_HOME is not set), the runs in\n"
@@ -164,6 +174,8 @@ int main(int argc, char** argv)
             return tw::printHistory(argc, argv, tw::HistoryFormat::Table);
         if (std::strcmp(argv[i], "--history=csv") == 0)
             return tw::printHistory(argc, argv, tw::HistoryFormat::Csv);
+        if (std::strcmp(argv[i], "--controllers") == 0)
+            return tw::printControllers();
         std::fprintf(stderr, "tapwick: unknown argument '%s'\n%s", argv[i], kUsage);
         return 2;
     }
@@ -204,6 +216,9 @@ int main(int argc, char** argv)
     tw::QtRunHistory history(tw::HistoryStore::defaultPath());
     // Loaded when the history window is first opened, not now.
     tw::HistoryModule historyModule;
+    // Bindings live in the settings file beside the device's own keys.
+    tw::ControllerBindings bindings(store);
+    tw::Controllers controllers(bindings);
     tw::DeviceWindow window(store, clock, random, pictures, &history, &historyModule);
     QObject::connect(
         &window, &tw::DeviceWindow::deviceEnded, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
@@ -213,7 +228,9 @@ int main(int argc, char** argv)
         if (!window.device().ended())
             window.close();
     });
+    window.useControllers(controllers);
     closeOnTerminate(window);
     window.start();
+    controllers.start();
     return app.exec();
 }

@@ -246,7 +246,7 @@ TEST(Menu, TreeCaptionsAndAvailability)
         if (e.parent == MenuItem::Count)
             top += std::string(e.name) + " ";
     }
-    EXPECT_EQ(top, "VIEW HAIFUN0 TOP_VIEW CLOCK SKIN HISTORY HAIFUN1 RESET HAIFUN2 Quit ");
+    EXPECT_EQ(top, "VIEW HAIFUN0 TOP_VIEW CLOCK SKIN CONTROLLERS HISTORY HAIFUN1 RESET HAIFUN2 Quit ");
     EXPECT_STREQ(entryOf(MenuItem::CLOCK_12).caption, "[12時間] 通常時計 ");
     EXPECT_STREQ(entryOf(MenuItem::SKIN2).caption, "オリジナル 1");
     Menu m;

@@ -924,12 +924,149 @@ def outline_at_scale_two(s):
     check(min(rows) == top and max(rows) == bottom - 1, "rows %d to %d" % (min(rows), max(rows)))
 
 
+# --------------------------------------------------------------------------
+# Game controllers, served by tapwick-fake-pad (see tools/fake_pad.cpp)
+
+CONTROLLERS_TITLE = "\u30b3\u30f3\u30c8\u30ed\u30fc\u30e9\u30fc \u2014 Tapwick Advanced 2"
+PAD = "event3 pad 054c 09cc Wireless Controller"
+STICK = "event4 stick 0079 0006 Arcade Stick"
+
+
+def wait_score(s, n, **kw):
+    """Waits for the large digits to show n, whatever the seconds show."""
+    return s.wait_lcd(lambda text: text[:4] == "%4d" % n, **kw)
+
+
+def hold_score(s, n, seconds=0.5):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        t = s.lcd().text
+        check(t[:4] == "%4d" % n, "the score changed to %r; expected it to stay %d" % (t, n))
+        time.sleep(0.05)
+
+
+def wait_opened(s, node):
+    """Waits for the program to read `node`: opened, with the kernel's
+    monotonic stamps asked for."""
+    return poll(lambda: s.pad("clients " + node) == "ok 1 monotonic", timeout=5,
+                what="the program to open %s with the monotonic clock (%s)" % (node, s.pad("clients " + node)))
+
+
+def controllers_play(s):
+    """A pad found at start plays the device beside the keyboard: its START
+    arms and its A and B count on the LCD, a held button counts once and
+    its repeats never; a stick plugged in mid-run counts at once; a queue
+    that overflowed adds no phantom hit; the pad pulled out mid-run with a
+    button held loses no hit and ends nothing, and the run is recorded with
+    the controllers' names."""
+    s.start(prefix=s.pads(PAD))
+    s.wait_lcd("   0   ")
+    wait_opened(s, "event3")
+    s.pad("tap event3 BTN_START")
+    s.wait_lcd("   0 10")
+    for _ in range(6):
+        s.pad("tap event3 BTN_EAST")
+        s.pad("tap event3 BTN_SOUTH")
+    wait_score(s, 12)
+    s.pad("key event3 BTN_EAST 1")
+    for _ in range(5):
+        s.pad("key event3 BTN_EAST 2")
+    wait_score(s, 13)
+    s.pad("key event3 BTN_EAST 0")
+    s.key("b")  # the keyboard's A still counts beside it
+    wait_score(s, 14)
+
+    s.pad("plug " + STICK)
+    wait_opened(s, "event4")
+    s.pad("tap event4 BTN_TRIGGER")
+    wait_score(s, 15)
+    # Frames the kernel cut short by an overflow count for nothing.
+    s.pad("pause event4")
+    s.pad("burst event4 BTN_TRIGGER BTN_THUMB 40 0")
+    _, dropped, survived = s.pad("queued event4").split()
+    check(dropped == "1", "40 taps overflow the queue")
+    s.pad("resume event4")
+    score = 15 + int(survived)
+    wait_score(s, score)
+
+    s.pad("key event3 BTN_SOUTH 1")
+    wait_score(s, score + 1)
+    s.pad("unplug event3")
+    poll(lambda: s.pad("clients event4") and "event3" not in s.in_pads_namespace("ls", "/dev/input")[1],
+         timeout=3, what="the pad gone")
+    # B was let go with the pad: the stick's B counts again.
+    s.pad("tap event4 BTN_THUMB")
+    wait_score(s, score + 2)
+    wait_run_end(s, score + 2)
+    rows = poll(lambda: (lambda r: r if r else None)(history_rows(s)), timeout=5, what="the run in --history")
+    check(rows[0][0] == score + 2, "--history lists the run: %r" % (rows,))
+
+
+def controllers_window(s):
+    """コントローラー opens a window beside the device; pressing a button
+    there binds it, saved at once with every other line kept; Esc closes the
+    window and the device plays on with it. --controllers lists a controller
+    that cannot be opened with what to do; after a restart with no
+    controller at all (no error), a pad plugged in plays with its binding."""
+    s.write_ini({"SETUP": {"MODE": "0", "MY OWN": "kept"}})
+    s.start(prefix=s.pads(PAD, STICK, locked=["event4"]))
+    s.wait_lcd("   0   ")
+    wait_opened(s, "event3")
+    # Out of always in front, so the window can come above the device.
+    s.choose(*MENU["TOP_VIEW"])
+    s.focus()
+    s.choose(*MENU["CONTROLLERS"])
+    wid = poll(lambda: s.viewable_window(CONTROLLERS_TITLE, size=None), timeout=5, what="the controllers window")
+    s.x("xdotool", "windowactivate", "--sync", str(wid))
+    time.sleep(0.3)
+    # The list has the focus first; then come the Bind… buttons, A's first.
+    s.key("Tab", "space")
+    time.sleep(0.3)
+    s.pad("tap event3 BTN_NORTH")
+    poll(lambda: s.ini().get("CONTROLLERS", {}).get("054C:09CC A") == "BTN_NORTH", timeout=5,
+         what="the binding in the settings file (%r)" % (s.ini(),))
+    check(s.ini()["SETUP"] == {"MODE": "0", "MY OWN": "kept"}, "other lines kept: %r" % (s.ini(),))
+    s.key("Escape")
+    poll(lambda: s.viewable_window(CONTROLLERS_TITLE, size=None) is None, timeout=3, what="Esc to close it")
+    check(s.app.poll() is None, "the device still runs")
+    s.focus()
+    s.pad("tap event3 BTN_START")
+    s.wait_lcd("   0 10")
+    s.pad("tap event3 BTN_NORTH")
+    wait_score(s, 1)
+
+    status, out = s.in_pads_namespace(s.program, "--controllers")
+    check(status == 0, "--controllers: %d %s" % (status, out))
+    lines = out.splitlines()
+    check(lines[0] == "event3  Wireless Controller (054C:09CC)" and lines[1] == "    readable"
+          and lines[2] == "    buttons: A=BTN_NORTH B=BTN_SOUTH START=BTN_START SELECT=BTN_SELECT",
+          "--controllers on the pad: %r" % out)
+    check(lines[3] == "event4  Arcade Stick (0079:0006)" and "permission denied" in lines[4]
+          and ("usermod -aG" in lines[4] or "ask whoever looks after it" in lines[4]),
+          "--controllers on the locked stick: %r" % out)
+
+    s.choose(*MENU["Quit"])
+    check(s.wait_exit() == 0, "Exit ends the program with status 0")
+    s.start(prefix=s.pads())
+    s.wait_lcd("   0   ")
+    status, out = s.in_pads_namespace(s.program, "--controllers")
+    check((status, out) == (0, "No game controllers found.\n"), "--controllers with none: %d %r" % (status, out))
+    s.pad("plug " + PAD)
+    wait_opened(s, "event3")
+    s.pad("tap event3 BTN_START")
+    s.wait_lcd("   0 10")
+    s.pad("tap event3 BTN_NORTH")
+    wait_score(s, 1)
+    s.pad("tap event3 BTN_EAST")  # A's button before: now it stands for nothing
+    hold_score(s, 1)
+
+
 SCENARIOS = {f.__name__: f for f in [
     first_start_then_exit, shooting_run, held_key_counts_once, best_survives_kill, startup_error,
     menu_commands, compact_view_clamp, shape_and_hole, drag_moves_window, hot_areas, ten_clicks,
     clock_shows_time, unwritable_config, special_settings_files, type_game_keypad, window_manager_rules,
     history_runs_and_window, history_window_installed, history_module_missing, keyboard_layouts,
-    outline_at_scale_two,
+    outline_at_scale_two, controllers_play, controllers_window,
 ]}
 
 
@@ -971,6 +1108,9 @@ def main(argv):
             s.program = s.given_program = os.path.abspath(given[0])
         try:
             SCENARIOS[name](s)
+        except e2e.Skip as e:
+            print("SKIP %s: %s" % (argv[2], e))
+            return e2e.SKIP
         except Failure as e:
             print("FAIL %s: %s" % (argv[2], e), file=sys.stderr)
             if keep:

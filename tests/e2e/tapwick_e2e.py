@@ -13,6 +13,7 @@ import os
 import re
 import shutil
 import signal
+import socket
 import struct
 import subprocess
 import sys
@@ -57,6 +58,10 @@ AREAS = {
 
 class Failure(AssertionError):
     pass
+
+
+class Skip(Exception):
+    """The scenario cannot run on this machine; the message says why."""
 
 
 def check(cond, message):
@@ -813,6 +818,46 @@ class Session:
         self.app.send_signal(signal.SIGKILL)
         self.app.wait()
 
+    # -- fake game controllers --
+    def pads(self, *plugs, locked=()):
+        """A prefix for start(): the program runs in a private mount
+        namespace whose /dev/input tapwick-fake-pad serves, with the nodes
+        `plugs` ("event3 pad 054c 09cc Name", as its plug command takes
+        them) there from the start and those named in `locked` refusing to
+        open."""
+        if os.geteuid() != 0 or not os.path.exists("/dev/fuse"):
+            raise Skip("the fake controllers need root and /dev/fuse")
+        self.pad_socket = os.path.join(self.tmp, "pads.sock")
+        args = [os.path.join(self.build, "tapwick-fake-pad"), self.pad_socket]
+        for p in plugs:
+            args += ["--plug", p]
+        for n in locked:
+            args += ["--lock", n]
+        return args
+
+    def pad(self, command):
+        """Sends one command to the fake controllers; returns the answer."""
+        with socket.socket(socket.AF_UNIX) as c:
+            c.connect(self.pad_socket)
+            c.sendall((command + "\n").encode())
+            answer = b""
+            while not answer.endswith(b"\n"):
+                chunk = c.recv(256)
+                if not chunk:
+                    break
+                answer += chunk
+        answer = answer.decode().strip()
+        check(answer.startswith("ok"), "fake controllers: %s: %s" % (command, answer))
+        return answer
+
+    def in_pads_namespace(self, *args):
+        """Runs a command where the running program sees its controllers;
+        returns (status, standard output)."""
+        res = subprocess.run(["nsenter", "--mount", "--target", str(self.app.pid), "--", *args],
+                             env={k: v for k, v in self.env.items() if k != "DISPLAY"},
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        return res.returncode, res.stdout + res.stderr
+
     # -- the popup menu --
     def menu_windows(self):
         """The program's popup windows on the screen now (override-redirect
@@ -860,6 +905,7 @@ MENU = {
     "TOP_VIEW": (2, None),
     "CLOCK_24": (3, 1), "CLOCK_12": (3, 2), "CLOCK_24_ABOUT": (3, 3), "CLOCK_12_ABOUT": (3, 4),
     "SKIN0": (4, 1), "SKIN1": (4, 2), "SKIN2": (4, 3), "SKIN3": (4, 4), "SKIN4": (4, 5),
-    "HISTORY": (5, None),
-    "Quit": (6, None),
+    "CONTROLLERS": (5, None),
+    "HISTORY": (6, None),
+    "Quit": (7, None),
 }

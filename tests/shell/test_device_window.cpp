@@ -282,8 +282,8 @@ TEST_F(DeviceWindowTest, RightClickOpensTheMenuWithCaptionsAndChecks)
     std::vector<std::string> top;
     for (const QAction* a : menu->actions())
         top.push_back(a->objectName().toStdString());
-    EXPECT_EQ(top, (std::vector<std::string>{"VIEW", "HAIFUN0", "TOP_VIEW", "CLOCK", "SKIN", "HISTORY", "HAIFUN1",
-                                             "RESET", "HAIFUN2", "Quit"}));
+    EXPECT_EQ(top, (std::vector<std::string>{"VIEW", "HAIFUN0", "TOP_VIEW", "CLOCK", "SKIN", "CONTROLLERS", "HISTORY",
+                                             "HAIFUN1", "RESET", "HAIFUN2", "Quit"}));
 
     struct Item {
         const char* name;
@@ -309,7 +309,8 @@ TEST_F(DeviceWindowTest, RightClickOpensTheMenuWithCaptionsAndChecks)
         {"SKIN2", u"オリジナル 1"_qs, false, true},
         {"SKIN3", u"オリジナル 2"_qs, false, true},
         {"SKIN4", u"オリジナル 3"_qs, false, true},
-        {"HISTORY", u"記録"_qs, false, false}, // this window was given no history
+        {"CONTROLLERS", u"コントローラー"_qs, false, false}, // nor any controllers
+        {"HISTORY", u"記録"_qs, false, false},               // this window was given no history
         {"HAIFUN1", {}, false, false},
         {"RESET", u"リセット"_qs, false, false},
         {"HAIFUN2", {}, false, true},

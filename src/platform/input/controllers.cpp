@@ -1,0 +1,282 @@
+#include "platform/input/controllers.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSocketNotifier>
+
+#include <dirent.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "host/ticks.h"
+#include "platform/input/input_mapping.h"
+
+namespace tw {
+
+struct Controllers::Open {
+    EvdevInfo info;
+    std::unique_ptr<EvdevReader> reader;
+    std::unique_ptr<QSocketNotifier> notifier;
+    // The device key each button pressed it as, until the button is let go.
+    std::map<uint16_t, int16_t> pressed;
+};
+
+namespace {
+
+constexpr uint32_t kDirEvents =
+    IN_CREATE | IN_ATTRIB | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+
+int64_t monotonicUs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t{ts.tv_sec} * 1'000'000 + ts.tv_nsec / 1000;
+}
+
+// Is it worth listing: a controller, or a node that may be one but tells
+// nothing.
+bool listed(const EvdevInfo& info)
+{
+    return info.isController() || (!info.known && info.openError != 0 && info.openError != ENOENT);
+}
+
+} // namespace
+
+Controllers::Controllers(ControllerBindings& bindings, std::string dir, std::string sysDir, QObject* parent)
+    : QObject(parent), m_bindings(bindings), m_dir(std::move(dir)), m_sysDir(std::move(sysDir))
+{
+}
+
+Controllers::~Controllers()
+{
+    m_open.clear();
+    if (m_inotify >= 0)
+        ::close(m_inotify);
+}
+
+void Controllers::start()
+{
+    if (m_inotify >= 0)
+        return;
+    m_inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_inotify >= 0) {
+        m_watchNotifier = new QSocketNotifier(m_inotify, QSocketNotifier::Read, this);
+        connect(m_watchNotifier, &QSocketNotifier::activated, this, &Controllers::onWatch);
+        watch();
+    }
+    rescan();
+}
+
+void Controllers::watch()
+{
+    if (m_inotify < 0 || m_dirWatch >= 0)
+        return;
+    // udev makes the node and then gives it its owner and access: both are
+    // changes to look at. Without the folder (no input device at all yet),
+    // wait for it to appear.
+    m_dirWatch = inotify_add_watch(m_inotify, m_dir.c_str(), kDirEvents);
+    if (m_dirWatch >= 0) {
+        if (m_parentWatch >= 0)
+            inotify_rm_watch(m_inotify, m_parentWatch);
+        m_parentWatch = -1;
+        return;
+    }
+    if (m_parentWatch < 0) {
+        const std::string parent = m_dir.substr(0, m_dir.rfind('/'));
+        m_parentWatch =
+            inotify_add_watch(m_inotify, parent.empty() ? "/" : parent.c_str(), IN_CREATE | IN_MOVED_TO | IN_ONLYDIR);
+    }
+}
+
+void Controllers::onWatch()
+{
+    alignas(inotify_event) char buf[4096];
+    bool again = false;
+    for (;;) {
+        const ssize_t n = read(m_inotify, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            const std::string name = e->len ? e->name : "";
+            if (e->mask & IN_Q_OVERFLOW) {
+                again = true;
+            } else if (e->wd == m_dirWatch && (e->mask & IN_IGNORED)) {
+                // The folder went (or was unmounted): so did every node.
+                m_dirWatch = -1;
+                again = true;
+            } else if (e->wd == m_dirWatch && isEventNode(name)) {
+                look(name, e->mask & (IN_DELETE | IN_MOVED_FROM));
+            } else if (e->wd == m_parentWatch && name == m_dir.substr(m_dir.rfind('/') + 1)) {
+                again = true;
+            }
+        }
+    }
+    if (again) {
+        watch();
+        rescan();
+    }
+    emit changed();
+}
+
+void Controllers::rescan()
+{
+    std::map<std::string, bool> there;
+    if (DIR* d = opendir(m_dir.c_str())) {
+        while (const dirent* e = readdir(d)) {
+            if (isEventNode(e->d_name))
+                there[e->d_name] = true;
+        }
+        closedir(d);
+    }
+    std::vector<std::string> gone;
+    for (const auto& [path, info] : m_found) {
+        if (!there.count(info.node()))
+            gone.push_back(info.node());
+    }
+    for (const std::string& node : gone)
+        look(node, true);
+    for (const auto& [node, yes] : there)
+        look(node, false);
+}
+
+void Controllers::look(const std::string& node, bool gone)
+{
+    const std::string path = m_dir + "/" + node;
+    if (gone) {
+        close(path);
+        m_found.erase(path);
+        return;
+    }
+    if (m_open.count(path))
+        return;
+    // Opened once, to read it from then on: a press right after it was
+    // plugged in is not lost to a look that closes it again.
+    EvdevInfo info;
+    info.path = path;
+    std::unique_ptr<EvdevReader> reader = EvdevReader::open(info);
+    if (!reader)
+        info = probeNode(path, m_sysDir);
+    if (!listed(info)) {
+        m_found.erase(path);
+        return;
+    }
+    if (reader) {
+        auto open = std::make_unique<Open>();
+        open->info = info;
+        open->notifier = std::make_unique<QSocketNotifier>(reader->fd(), QSocketNotifier::Read);
+        connect(open->notifier.get(), &QSocketNotifier::activated, this, [this, path] { onReadable(path); });
+        open->reader = std::move(reader);
+        m_open[path] = std::move(open);
+    }
+    m_found[path] = info;
+}
+
+void Controllers::onReadable(const std::string& path)
+{
+    const auto it = m_open.find(path);
+    if (it == m_open.end())
+        return;
+    Open& o = *it->second;
+    std::vector<ButtonEdge> edges;
+    const bool alive = o.reader->readAvailable(edges, monotonicUs());
+    // One reading of both clocks places every stamp of this wake-up.
+    const int64_t bootNow = systemClocks().bootMs();
+    const int64_t monoNow = systemClocks().monotonicMs();
+    const bool active = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    const QString name = QString::fromStdString(o.info.name);
+    for (const ButtonEdge& e : edges) {
+        const uint64_t stamp = static_cast<uint32_t>(e.timeUs / 1000);
+        const int64_t at = eventArrival(bootNow, monoNow, stamp);
+        if (!e.pressed) {
+            if (const auto p = o.pressed.find(e.code); p != o.pressed.end()) {
+                const int16_t key = p->second;
+                o.pressed.erase(p);
+                emit keyUp(key, at);
+            }
+            continue;
+        }
+        if (m_binding && m_binding->first == path) {
+            const int16_t key = m_binding->second;
+            m_binding.reset();
+            m_bindings.bind(o.info, key, e.code);
+            emit bound(QString::fromStdString(path), key, e.code);
+            continue;
+        }
+        if (!active)
+            continue;
+        if (const std::optional<int16_t> key = m_bindings.keyFor(o.info, e.code)) {
+            o.pressed[e.code] = *key;
+            emit keyDown(*key, at, name);
+        }
+    }
+    if (!alive) {
+        close(path);
+        if (auto found = m_found.find(path); found != m_found.end())
+            m_found.erase(found);
+        emit changed();
+    }
+}
+
+void Controllers::close(const std::string& path)
+{
+    const auto it = m_open.find(path);
+    if (it == m_open.end())
+        return;
+    std::unique_ptr<Open> o = std::move(it->second);
+    m_open.erase(it);
+    // Nothing stays held by a controller that is gone; a release ends nothing.
+    const int64_t now = systemClocks().bootMs();
+    for (const auto& [button, key] : o->pressed)
+        emit keyUp(key, now);
+    if (m_binding && m_binding->first == path)
+        m_binding.reset();
+}
+
+std::vector<EvdevInfo> Controllers::list() const
+{
+    std::vector<EvdevInfo> out;
+    for (const auto& [path, info] : m_found)
+        out.push_back(info);
+    std::sort(out.begin(), out.end(), [](const EvdevInfo& a, const EvdevInfo& b) {
+        return std::atoi(a.node().c_str() + 5) < std::atoi(b.node().c_str() + 5);
+    });
+    return out;
+}
+
+void Controllers::bindNext(const std::string& path, std::optional<int16_t> key)
+{
+    if (key && m_open.count(path))
+        m_binding = std::make_pair(path, *key);
+    else
+        m_binding.reset();
+}
+
+QString Controllers::problem(const EvdevInfo& c)
+{
+    if (c.openError == 0)
+        return {};
+    if (c.openError == EACCES || c.openError == EPERM) {
+        const QString path = QString::fromStdString(c.path);
+        if (c.group.empty() || c.group == "root")
+            return QCoreApplication::translate("tw::Controllers",
+                                               "Not readable: permission denied. Your system gives you no access "
+                                               "to %1; ask whoever looks after it for access to game controllers.")
+                .arg(path);
+        return QCoreApplication::translate("tw::Controllers",
+                                           "Not readable: permission denied. %1 belongs to the group \"%2\": add "
+                                           "yourself to it (sudo usermod -aG %2 $USER), then log out and in "
+                                           "again.")
+            .arg(path, QString::fromStdString(c.group));
+    }
+    if (c.openError == ENOTTY)
+        return QCoreApplication::translate("tw::Controllers", "Not readable: it does not answer as an input device.");
+    return QCoreApplication::translate("tw::Controllers", "Not readable: %1.")
+        .arg(QString::fromLocal8Bit(std::strerror(c.openError)));
+}
+
+} // namespace tw

@@ -1,0 +1,78 @@
+// Game controllers as the device's buttons: finds the kernel's event devices
+// at start and as they come and go, reads the ones that are controllers when
+// the system wakes it for them (never by polling), and hands each bound
+// button on with the kernel's own stamp placed on the device's clock.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/input/controller_bindings.h"
+#include "platform/input/evdev_device.h"
+
+class QSocketNotifier;
+
+namespace tw {
+
+class Controllers : public QObject {
+    Q_OBJECT
+public:
+    // `dir` is where the event nodes live; `sysDir` where sysfs tells of
+    // the ones that cannot be opened.
+    explicit Controllers(ControllerBindings& bindings, std::string dir = kInputDir, std::string sysDir = kInputSysDir,
+                         QObject* parent = nullptr);
+    ~Controllers() override;
+
+    // Looks at the controllers there are and watches for others from now on.
+    void start();
+
+    // Every controller found, readable or not, in the order of their nodes.
+    std::vector<EvdevInfo> list() const;
+    ControllerBindings& bindings() { return m_bindings; }
+
+    // The next button pressed on the controller at `path` stands for device
+    // key `key` from then on, and presses nothing. nullopt: not any more.
+    void bindNext(const std::string& path, std::optional<int16_t> key);
+
+    // Why a controller cannot be read, and what the player can do about it.
+    static QString problem(const EvdevInfo& controller);
+
+signals:
+    // A controller came, went, or can now be read or no longer.
+    void changed();
+    // A bound button went down or up; `at` is its arrival on the device's
+    // clock. Presses are handed on only while one of the program's windows
+    // is active, as keys are; a release always follows its press.
+    void keyDown(int16_t code, int64_t at, const QString& controller);
+    void keyUp(int16_t code, int64_t at);
+    // bindNext() took a button.
+    void bound(const QString& path, int16_t key, uint16_t button);
+
+private:
+    struct Open;
+    void watch();
+    void onWatch();
+    void rescan();
+    void look(const std::string& node, bool gone);
+    void onReadable(const std::string& path);
+    void close(const std::string& path);
+
+    ControllerBindings& m_bindings;
+    const std::string m_dir;
+    const std::string m_sysDir;
+    int m_inotify = -1;
+    int m_dirWatch = -1;    // on the folder of nodes
+    int m_parentWatch = -1; // on its parent, while the folder is missing
+    QSocketNotifier* m_watchNotifier = nullptr;
+    std::map<std::string, EvdevInfo> m_found; // by path; readable or not
+    std::map<std::string, std::unique_ptr<Open>> m_open;
+    std::optional<std::pair<std::string, int16_t>> m_binding;
+};
+
+} // namespace tw
