@@ -33,7 +33,7 @@
 //                                           away the frame it cut takes from
 //                                           it ("ok 1 3")
 // CODE is a number or a name (BTN_SOUTH).
-#define FUSE_USE_VERSION 35
+#define FUSE_USE_VERSION 312
 
 #include <fuse_lowlevel.h>
 #include <libevdev/libevdev.h>
@@ -47,6 +47,7 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -75,8 +76,9 @@ namespace {
 constexpr const char* kDir = "/dev/input";
 constexpr const char* kSysDir = "/sys/class/input";
 bool g_sysfs = false;
-// The smallest queue the kernel gives a reader of an event device.
-constexpr size_t kQueueSize = 64;
+// The queue the kernel gives each reader of a gamepad with six axes and a
+// hat: room for eight frames of (8 axes + 7) events, to a power of two.
+constexpr size_t kQueueSize = 128;
 
 struct Node;
 
@@ -744,6 +746,9 @@ int main(int argc, char** argv)
                    stderr);
         return 2;
     }
+    // It stands in for the kernel, which a busy machine does not keep
+    // waiting: its threads go before ordinary ones (PROGRAM does not).
+    setpriority(PRIO_PROCESS, 0, -10);
     if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return fail("a private mount namespace (this needs root)"), 1;
     char scratch[] = "/tmp/tapwick-fake-pad-XXXXXX";
@@ -775,7 +780,14 @@ int main(int argc, char** argv)
     g_session = fuse_session_new(&args, &ops, sizeof ops, nullptr);
     if (!g_session || fuse_session_mount(g_session, kDir) != 0)
         return fail("mounting the fake /dev/input"), 1;
-    std::thread fs([] { fuse_session_loop(g_session); });
+    // Several threads, so that one reader's request never waits for
+    // another's.
+    std::thread fs([] {
+        fuse_loop_config* config = fuse_loop_cfg_create();
+        fuse_loop_cfg_set_max_threads(config, 4);
+        fuse_session_loop_mt(g_session, config);
+        fuse_loop_cfg_destroy(config);
+    });
 
     const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un addr{};
@@ -805,6 +817,7 @@ int main(int argc, char** argv)
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != parent)
             _exit(1);
+        setpriority(PRIO_PROCESS, 0, 0);
         execvp(argv[program], argv + program);
         std::perror("tapwick-fake-pad: starting the program");
         _exit(127);

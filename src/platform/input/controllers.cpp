@@ -8,6 +8,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -15,14 +16,6 @@
 #include "platform/input/input_mapping.h"
 
 namespace tw {
-
-struct Controllers::Open {
-    EvdevInfo info;
-    std::unique_ptr<EvdevReader> reader;
-    std::unique_ptr<QSocketNotifier> notifier;
-    // The device key each button pressed it as, until the button is let go.
-    std::map<uint16_t, int16_t> pressed;
-};
 
 namespace {
 
@@ -45,6 +38,56 @@ bool listed(const EvdevInfo& info)
 
 } // namespace
 
+struct Controllers::Open {
+    uint64_t id = 0;
+    EvdevInfo info;
+    // The device key each button pressed it as, until the button is let go.
+    std::map<uint16_t, int16_t> pressed;
+};
+
+// The readers of the open nodes, on the reading thread: each is read when
+// its notifier fires, and what it read goes to the window's thread.
+class Controllers::Readers : public QObject {
+public:
+    explicit Readers(Controllers& owner) : m_owner(owner) {}
+
+    void add(uint64_t id, EvdevReader* reader)
+    {
+        Reading& r = m_readers[id];
+        r.reader.reset(reader);
+        r.notifier = std::make_unique<QSocketNotifier>(reader->fd(), QSocketNotifier::Read);
+        connect(r.notifier.get(), &QSocketNotifier::activated, this, [this, id] { read(id); });
+    }
+    void remove(uint64_t id) { m_readers.erase(id); }
+    void clear() { m_readers.clear(); }
+
+private:
+    struct Reading {
+        std::unique_ptr<EvdevReader> reader;
+        std::unique_ptr<QSocketNotifier> notifier;
+    };
+
+    void read(uint64_t id)
+    {
+        const auto it = m_readers.find(id);
+        if (it == m_readers.end())
+            return;
+        std::vector<ButtonEdge> edges;
+        const bool alive = it->second.reader->readAvailable(edges, monotonicUs());
+        if (!alive)
+            m_readers.erase(it);
+        if (edges.empty() && alive)
+            return;
+        Controllers* owner = &m_owner;
+        QMetaObject::invokeMethod(
+            owner, [owner, id, edges = std::move(edges), alive] { owner->onRead(id, edges, alive); },
+            Qt::QueuedConnection);
+    }
+
+    Controllers& m_owner;
+    std::map<uint64_t, Reading> m_readers;
+};
+
 Controllers::Controllers(ControllerBindings& bindings, std::string dir, std::string sysDir, QObject* parent)
     : QObject(parent), m_bindings(bindings), m_dir(std::move(dir)), m_sysDir(std::move(sysDir))
 {
@@ -52,7 +95,13 @@ Controllers::Controllers(ControllerBindings& bindings, std::string dir, std::str
 
 Controllers::~Controllers()
 {
-    m_open.clear();
+    if (m_readers) {
+        QMetaObject::invokeMethod(
+            m_readers, [r = m_readers] { r->clear(); }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+        delete m_readers;
+    }
     if (m_inotify >= 0)
         ::close(m_inotify);
 }
@@ -61,6 +110,10 @@ void Controllers::start()
 {
     if (m_inotify >= 0)
         return;
+    m_readers = new Readers(*this);
+    m_readers->moveToThread(&m_thread);
+    m_thread.setObjectName(QStringLiteral("controllers"));
+    m_thread.start(QThread::TimeCriticalPriority);
     m_inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_inotify >= 0) {
         m_watchNotifier = new QSocketNotifier(m_inotify, QSocketNotifier::Read, this);
@@ -165,26 +218,26 @@ void Controllers::look(const std::string& node, bool gone)
         m_found.erase(path);
         return;
     }
-    if (reader) {
+    if (reader && m_readers) {
         auto open = std::make_unique<Open>();
+        open->id = m_nextId++;
         open->info = info;
-        open->notifier = std::make_unique<QSocketNotifier>(reader->fd(), QSocketNotifier::Read);
-        connect(open->notifier.get(), &QSocketNotifier::activated, this, [this, path] { onReadable(path); });
-        open->reader = std::move(reader);
+        QMetaObject::invokeMethod(
+            m_readers, [r = m_readers, id = open->id, raw = reader.release()] { r->add(id, raw); },
+            Qt::QueuedConnection);
         m_open[path] = std::move(open);
     }
     m_found[path] = info;
 }
 
-void Controllers::onReadable(const std::string& path)
+void Controllers::onRead(uint64_t id, const std::vector<ButtonEdge>& edges, bool alive)
 {
-    const auto it = m_open.find(path);
+    const auto it = std::find_if(m_open.begin(), m_open.end(), [id](const auto& o) { return o.second->id == id; });
     if (it == m_open.end())
         return;
+    const std::string path = it->first;
     Open& o = *it->second;
-    std::vector<ButtonEdge> edges;
-    const bool alive = o.reader->readAvailable(edges, monotonicUs());
-    // One reading of both clocks places every stamp of this wake-up.
+    // One reading of both clocks places every stamp of this batch.
     const int64_t bootNow = systemClocks().bootMs();
     const int64_t monoNow = systemClocks().monotonicMs();
     const bool active = QGuiApplication::applicationState() == Qt::ApplicationActive;
@@ -216,8 +269,7 @@ void Controllers::onReadable(const std::string& path)
     }
     if (!alive) {
         close(path);
-        if (auto found = m_found.find(path); found != m_found.end())
-            m_found.erase(found);
+        m_found.erase(path);
         emit changed();
     }
 }
@@ -229,6 +281,8 @@ void Controllers::close(const std::string& path)
         return;
     std::unique_ptr<Open> o = std::move(it->second);
     m_open.erase(it);
+    QMetaObject::invokeMethod(
+        m_readers, [r = m_readers, id = o->id] { r->remove(id); }, Qt::QueuedConnection);
     // Nothing stays held by a controller that is gone; a release ends nothing.
     const int64_t now = systemClocks().bootMs();
     for (const auto& [button, key] : o->pressed)

@@ -2,10 +2,17 @@
 // at start and as they come and go, reads the ones that are controllers when
 // the system wakes it for them (never by polling), and hands each bound
 // button on with the kernel's own stamp placed on the device's clock.
+//
+// The nodes are read on a thread of their own: the kernel keeps only a short
+// queue for each reader (about twenty presses of a pad), and a window busy
+// painting or opening must not let it overflow. Everything else happens on
+// the window's thread; a press read a little later still counts at its
+// stamp.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <QThread>
 
 #include <map>
 #include <memory>
@@ -56,11 +63,13 @@ signals:
 
 private:
     struct Open;
+    class Readers;
     void watch();
     void onWatch();
     void rescan();
     void look(const std::string& node, bool gone);
-    void onReadable(const std::string& path);
+    // What the reading thread read from the controller it knows as `id`.
+    void onRead(uint64_t id, const std::vector<ButtonEdge>& edges, bool alive);
     void close(const std::string& path);
 
     ControllerBindings& m_bindings;
@@ -72,6 +81,9 @@ private:
     QSocketNotifier* m_watchNotifier = nullptr;
     std::map<std::string, EvdevInfo> m_found; // by path; readable or not
     std::map<std::string, std::unique_ptr<Open>> m_open;
+    uint64_t m_nextId = 1; // a node plugged in again is another controller
+    QThread m_thread;
+    Readers* m_readers = nullptr; // lives on m_thread
     std::optional<std::pair<std::string, int16_t>> m_binding;
 };
 
