@@ -18,7 +18,10 @@
 // by one line starting with "ok" or "error":
 //   plug NODE KIND VENDOR PRODUCT NAME...   KIND: pad, stick or keyboard
 //   unplug NODE
-//   lock NODE | unlock NODE                 opening refused with EACCES
+//   lock NODE | unlock NODE                 opening refused with EACCES, or
+//                                           not any more (a change of mode,
+//                                           as udev makes when it gives
+//                                           access)
 //   key NODE CODE VALUE                     one event and its SYN_REPORT
 //   tap NODE CODE                           a press and a release
 //   burst NODE CODE CODE COUNT PERIOD_US    COUNT taps, alternating, on a
@@ -250,6 +253,21 @@ void fsReaddir(fuse_req_t req, fuse_ino_t ino, size_t size, off_t off, fuse_file
         used += need;
     }
     fuse_reply_buf(req, buf.data(), used);
+}
+
+// A change of mode locks the node (0600) or opens it to readers (0660).
+void fsSetattr(fuse_req_t req, fuse_ino_t ino, struct stat* attr, int toSet, fuse_file_info*)
+{
+    std::lock_guard l(g_lock);
+    Node* n = byIno(ino);
+    if (!n) {
+        fuse_reply_err(req, ENOENT);
+        return;
+    }
+    if (toSet & FUSE_SET_ATTR_MODE)
+        n->locked = (attr->st_mode & 0060) == 0;
+    struct stat st = entryOf(*n).attr;
+    fuse_reply_attr(req, &st, 0);
 }
 
 void fsMknod(fuse_req_t req, fuse_ino_t parent, const char* name, mode_t, dev_t)
@@ -609,6 +627,13 @@ std::string command(const std::string& line)
         sysfsRemove(node);
         return "ok";
     }
+    if (verb == "lock" || verb == "unlock") {
+        // Through the file system, so that watchers see the change.
+        const std::string path = std::string(kDir) + "/" + node;
+        if (chmod(path.c_str(), verb == "lock" ? 0600 : 0660) != 0)
+            return std::string("error ") + std::strerror(errno);
+        return "ok";
+    }
     if (verb == "burst") {
         std::string a, b;
         long count = 0, period = 0;
@@ -634,10 +659,6 @@ std::string command(const std::string& line)
     if (it == g_nodes.end())
         return "error no such node";
     Node& n = *it->second;
-    if (verb == "lock" || verb == "unlock") {
-        n.locked = verb == "lock";
-        return "ok";
-    }
     if (verb == "key" || verb == "tap") {
         std::string code;
         int value = 1;
@@ -768,6 +789,7 @@ int main(int argc, char** argv)
     ops.getattr = fsGetattr;
     ops.readdir = fsReaddir;
     ops.mknod = fsMknod;
+    ops.setattr = fsSetattr;
     ops.unlink = fsUnlink;
     ops.open = fsOpen;
     ops.release = fsRelease;

@@ -102,6 +102,16 @@ TEST_F(ControllersWindowTest, ListsEachControllerReadableOrWithWhatToDo)
     EXPECT_TRUE(problem.startsWith(QStringLiteral("Not readable: permission denied."))) << problem.toStdString();
     EXPECT_TRUE(problem.contains(QStringLiteral("/dev/input/event4"))) << problem.toStdString();
     EXPECT_FALSE(window->findChild<QGroupBox*>()->isVisibleTo(window.get())) << "nothing to bind on it";
+
+    // Given access (as udev does when it has set up a new node), it is read
+    // at once.
+    ASSERT_EQ(pad("unlock event4"), "ok");
+    EXPECT_TRUE(waitFor([&] { return rows().endsWith(QStringLiteral("Arcade Stick|event4|Ready\n")); }))
+        << rows().toStdString();
+    EXPECT_TRUE(waitFor([&] { return pad("clients event4") == "ok 1 monotonic"; }));
+    EXPECT_TRUE(window->findChild<QGroupBox*>()->isVisibleTo(window.get()));
+    EXPECT_EQ(label("bound-A"), QStringLiteral("BTN_TRIGGER"));
+    ASSERT_EQ(pad("lock event4"), "ok");
 }
 
 TEST_F(ControllersWindowTest, FollowsControllersPluggedInAndPulledOut)
