@@ -30,7 +30,7 @@ enum SqliteCode {
     kNotADatabase = 26,
 };
 
-constexpr int kIntervalBits = 0x3FFF;
+constexpr int kIntervalMask = 0x3FFF;
 constexpr int kClickBit = 0x4000;
 constexpr int kButtonBBit = 0x8000;
 
@@ -86,12 +86,19 @@ QString HistoryStore::defaultPath()
     return base + QStringLiteral("/TAPWICK/history.sqlite");
 }
 
+bool HistoryStore::succeed()
+{
+    m_problem = Problem::None;
+    m_message.clear();
+    return true;
+}
+
 bool HistoryStore::fail(Problem problem, const QString& detail)
 {
     m_problem = problem;
     const QString file = QDir::toNativeSeparators(m_path);
     switch (problem) {
-    case Problem::None: m_message.clear(); return true;
+    case Problem::None: return succeed(); // nothing went wrong: nothing to report
     case Problem::Missing: m_message = QStringLiteral("No runs recorded yet."); break;
     case Problem::Unusable:
         m_message = QStringLiteral("The history file %1 cannot be opened (%2).").arg(file, detail);
@@ -206,7 +213,7 @@ bool HistoryStore::migrate()
         q.exec(QStringLiteral("ROLLBACK"));
         return failWith(error);
     }
-    return fail(Problem::None);
+    return succeed();
 }
 
 template <typename Insert> bool HistoryStore::write(Insert insert)
@@ -229,7 +236,7 @@ template <typename Insert> bool HistoryStore::write(Insert insert)
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         return failWith(error);
     }
-    return fail(Problem::None);
+    return succeed();
 }
 
 bool HistoryStore::append(const ShotRun& run)
@@ -320,7 +327,7 @@ std::optional<std::vector<Row>> HistoryStore::select(const QString& sql, int64_t
         failWith(q.lastError());
         return std::nullopt;
     }
-    fail(Problem::None);
+    succeed();
     return out;
 }
 
@@ -363,7 +370,7 @@ QByteArray HistoryStore::encodeHits(const std::vector<Hit>& hits)
     out.resize(static_cast<qsizetype>(hits.size() * 2));
     int32_t previous = 0;
     for (size_t i = 0; i < hits.size(); ++i) {
-        int word = std::clamp(hits[i].ms - previous, 0, kIntervalBits);
+        int word = std::clamp(hits[i].ms - previous, 0, kIntervalMask);
         previous = hits[i].ms;
         if (hits[i].source == HitSource::Click)
             word |= kClickBit;
@@ -384,7 +391,7 @@ std::optional<std::vector<Hit>> HistoryStore::decodeHits(const QByteArray& blob)
     int32_t at = 0;
     for (qsizetype i = 0; i < blob.size(); i += 2) {
         const int word = static_cast<uint8_t>(blob[i]) | static_cast<uint8_t>(blob[i + 1]) << 8;
-        at += word & kIntervalBits;
+        at += word & kIntervalMask;
         out.push_back({at, (word & kButtonBBit) ? HitButton::B : HitButton::A,
                        (word & kClickBit) ? HitSource::Click : HitSource::Key});
     }

@@ -74,6 +74,8 @@ private:
     // which returns nothing for a row it finds damaged, having said why.
     template <typename Row, typename Read>
     std::optional<std::vector<Row>> select(const QString& sql, int64_t afterId, Read read);
+    // Both record the outcome of the last call for problem() and message().
+    bool succeed();
     bool fail(Problem problem, const QString& detail = {});
     bool failWith(const QSqlError& error);
     // Opens the connection to the file with the driver's `options` (each
