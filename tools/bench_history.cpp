@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "platform/history/history_module.h"
-#include "platform/history/history_recorder.h"
 #include "platform/history/history_store.h"
+#include "platform/history/qt_run_history.h"
 
 namespace tw::bench {
 namespace {

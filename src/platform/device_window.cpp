@@ -14,7 +14,7 @@
 
 #include "parts/window_rules.h"
 #include "platform/device_menu.h"
-#include "platform/history/history_recorder.h"
+#include "platform/history/qt_run_history.h"
 #include "platform/input/controllers.h"
 #include "platform/input/controllers_window.h"
 #include "platform/input/input_mapping.h"

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "platform/history/history_module.h"
-#include "platform/history/history_recorder.h"
+#include "platform/history/qt_run_history.h"
 #include "platform/ini_file_store.h"
 #include "platform/local_clock.h"
 #include "platform/std_random.h"

@@ -19,7 +19,7 @@
 
 #include <random>
 
-#include "platform/history/history_recorder.h"
+#include "platform/history/qt_run_history.h"
 
 namespace tw {
 void PrintTo(const Hit& h, std::ostream* os)

@@ -23,7 +23,7 @@
 
 #include <memory>
 
-#include "platform/history/history_recorder.h"
+#include "platform/history/qt_run_history.h"
 
 namespace {
 

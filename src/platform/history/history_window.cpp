@@ -37,7 +37,7 @@
 #include <limits>
 
 #include "platform/history/history_module.h"
-#include "platform/history/history_recorder.h"
+#include "platform/history/qt_run_history.h"
 #include "platform/version.h"
 
 namespace tw {

@@ -1,4 +1,4 @@
-#include "platform/history/history_recorder.h"
+#include "platform/history/qt_run_history.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
