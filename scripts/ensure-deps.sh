@@ -10,7 +10,7 @@ packages=(
   libgtest-dev
   xvfb xauth openbox xdotool x11-utils imagemagick python3
   x11-xserver-utils x11-apps x11-xkb-utils libxtst-dev
-  mutter xfwm4 icewm fluxbox dbus-x11 dbus-daemon strace
+  mutter xfwm4 icewm fluxbox kwin-x11 kwin-wayland xwayland dbus-x11 dbus-daemon strace
   desktop-file-utils appstream dpkg-dev file lintian man-db
   fonts-noto-cjk
 )

@@ -350,7 +350,7 @@ void DeviceWindow::mouseMoveEvent(QMouseEvent* event)
 void DeviceWindow::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
-        m_drag.finish(event->globalPosition().toPoint());
+        m_drag.finish(event->globalPosition().toPoint(), event->timestamp());
         const std::optional<HotArea> pressed = std::exchange(m_pressedArea, std::nullopt);
         if (pressed && hotAreaAt(event->position()) == pressed) {
             m_device.click(*pressed, arrival(event));

@@ -1,14 +1,46 @@
 #include "platform/window_drag.h"
 
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
-#include <optional>
 
 #include "platform/x11_desktop.h"
 
 namespace tw {
+
+namespace drag {
+
+bool crossesEdge(const QRect& area, const QRect& from, const QRect& to)
+{
+    return (from.left() >= area.left() && to.left() < area.left()) ||
+           (from.top() >= area.top() && to.top() < area.top()) ||
+           (from.right() <= area.right() && to.right() > area.right()) ||
+           (from.bottom() <= area.bottom() && to.bottom() > area.bottom());
+}
+
+QPoint stopAtEdges(const QRect& area, const QRect& from, QPoint to)
+{
+    const QRect moved(to, from.size());
+    if (from.left() >= area.left() && moved.left() < area.left())
+        to.setX(area.left());
+    else if (from.right() <= area.right() && moved.right() > area.right())
+        to.setX(area.right() + 1 - from.width());
+    if (from.top() >= area.top() && moved.top() < area.top())
+        to.setY(area.top());
+    else if (from.bottom() <= area.bottom() && moved.bottom() > area.bottom())
+        to.setY(area.bottom() + 1 - from.height());
+    return to;
+}
+
+bool atEdge(const QRect& area, const QRect& window)
+{
+    return window.left() == area.left() || window.top() == area.top() || window.right() == area.right() ||
+           window.bottom() == area.bottom();
+}
+
+} // namespace drag
 
 void WindowDrag::start(QPoint pointer, QPoint windowAt)
 {
@@ -17,6 +49,13 @@ void WindowDrag::start(QPoint pointer, QPoint windowAt)
     m_anchor = pointer;
     m_windowStart = windowAt;
     m_places.assign(1, m_windowStart);
+    // Flush with an edge, the first step out would already be stopped, and
+    // the pointer would have moved on from the grabbed point: the manager
+    // gets the drag at once.
+    if (const std::optional<QRect> area = workArea(); area && drag::atEdge(*area, QRect(windowAt, m_window.size()))) {
+        if (const std::optional<QPoint> now = x11::leftButtonHeldAt())
+            handOver(m_windowStart + *now - m_anchor, *now);
+    }
 }
 
 void WindowDrag::cancel()
@@ -25,40 +64,74 @@ void WindowDrag::cancel()
     m_handedOver = false;
 }
 
+std::optional<QRect> WindowDrag::workArea() const
+{
+    const QScreen* screen = m_window.screen();
+    return screen ? std::optional<QRect>(screen->availableVirtualGeometry()) : std::nullopt;
+}
+
+bool WindowDrag::handOver(QPoint place, QPoint pointer)
+{
+    QWindow* w = m_window.windowHandle();
+    if (!w || !m_window.isVisible())
+        return false;
+    // The manager takes the window from where it is when it reads the
+    // request, which comes after this move. kwin also puts the pointer
+    // where the request says it is, so that must be where it is.
+    if (place != m_window.pos())
+        m_window.move(place);
+    if (!x11::startMove(*w, pointer))
+        return false;
+    m_handedOver = true;
+    return true;
+}
+
 void WindowDrag::follow(QPoint pointer)
 {
     if (!m_dragging || m_handedOver)
         return;
-    // The window moves itself, exactly with the pointer. Some window
-    // managers hold a program's own moves inside the screen but let a user's
-    // drag go partly off it: once one has put the window anywhere but where
-    // it was sent, the drag goes to the manager, with the grabbed point as
-    // the spot to keep under the pointer. Handing over only then (and only
-    // while the button is down) spares quick clicks the race in which a move
-    // request reaches the manager after the button came up.
-    if (QWindow* w = m_window.windowHandle()) {
-        const std::optional<QPoint> real = m_window.isVisible() ? x11::origin(*w) : std::nullopt;
-        if (real && std::find(m_places.begin(), m_places.end(), *real) == m_places.end() && x11::leftButtonHeld() &&
-            x11::startMove(*w, *real + m_anchor - m_windowStart)) {
-            m_handedOver = true;
-            return;
+    const QPoint place = m_windowStart + pointer - m_anchor;
+    const QRect last(m_places.back(), m_window.size());
+    const QRect there(place, last.size());
+    const QRect next(place + place - last.topLeft(), last.size());
+    // Before this step, or the next one at this pace, would take the window
+    // across an edge. Handing over only then (and only while the button is
+    // down) spares quick clicks the race in which a move request reaches
+    // the manager after the button came up.
+    if (const std::optional<QRect> area = workArea();
+        area && (drag::crossesEdge(*area, last, there) || drag::crossesEdge(*area, there, next))) {
+        if (const std::optional<QPoint> now = x11::leftButtonHeldAt()) {
+            // Where the pointer is by now; when this step jumped over the
+            // edge, the window stops at the edge, and the manager is told
+            // the pointer is where the grabbed point then lies.
+            const QPoint stop = drag::stopAtEdges(*area, last, m_windowStart + *now - m_anchor);
+            if (handOver(stop, stop + m_anchor - m_windowStart))
+                return;
         }
     }
-    const QPoint place = m_windowStart + pointer - m_anchor;
+    // A manager with rules of its own: once it has put the window anywhere
+    // but where it was sent, the drag goes to it, with the grabbed point as
+    // the spot to keep under the pointer.
+    if (QWindow* w = m_window.windowHandle()) {
+        const std::optional<QPoint> real = m_window.isVisible() ? x11::origin(*w) : std::nullopt;
+        if (real && std::find(m_places.begin(), m_places.end(), *real) == m_places.end() && x11::leftButtonHeldAt() &&
+            handOver(*real, *real + m_anchor - m_windowStart))
+            return;
+    }
     if (m_places.size() >= kPlacesKept)
         m_places.erase(m_places.begin() + 1);
     m_places.push_back(place);
     m_window.move(place);
 }
 
-void WindowDrag::finish(QPoint pointer)
+void WindowDrag::finish(QPoint pointer, unsigned long time)
 {
     if (m_handedOver) {
         // The button came up before the window manager took the pointer,
         // so it would wait for a release that has already happened and
         // swallow the next click. Call its move off and finish here.
         if (QWindow* w = m_window.windowHandle())
-            x11::cancelMove(*w);
+            x11::cancelMove(*w, time);
         m_window.move(m_windowStart + pointer - m_anchor);
     }
     cancel();

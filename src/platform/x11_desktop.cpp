@@ -1,6 +1,7 @@
 #include "platform/x11_desktop.h"
 
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -16,6 +17,10 @@ namespace tw::x11 {
 #ifdef TAPWICK_HAVE_X11
 
 namespace {
+
+// How long the window holds the pointer after calling a move off: a
+// manager busy with other work reads a request within this time.
+constexpr int kHoldAfterCancel = 400;
 
 Display* display()
 {
@@ -94,11 +99,11 @@ std::optional<QPoint> origin(const QWindow& window)
     return QPoint(x, y);
 }
 
-bool leftButtonHeld()
+std::optional<QPoint> leftButtonHeldAt()
 {
     Display* d = display();
     if (!d)
-        return false;
+        return std::nullopt;
     Window root = None;
     Window child = None;
     int rx = 0;
@@ -106,8 +111,9 @@ bool leftButtonHeld()
     int wx = 0;
     int wy = 0;
     unsigned int mask = 0;
-    XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rx, &ry, &wx, &wy, &mask);
-    return (mask & Button1Mask) != 0;
+    if (!XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rx, &ry, &wx, &wy, &mask) || !(mask & Button1Mask))
+        return std::nullopt;
+    return QPoint(rx, ry);
 }
 
 void requestActivation(const QWindow& window, unsigned long time)
@@ -153,13 +159,30 @@ bool startMove(const QWindow& window, QPoint grabbed)
     return true;
 }
 
-void cancelMove(const QWindow& window)
+void cancelMove(const QWindow& window, unsigned long time)
 {
     Display* d = display();
     if (!d || !window.handle())
         return;
     const long data[5] = {0, 0, 11 /* _NET_WM_MOVERESIZE_CANCEL */, 0, 0};
     sendToRoot(d, id(window), "_NET_WM_MOVERESIZE", data);
+    // Events on the window still reach it as usual; only the manager's grab
+    // fails.
+    constexpr unsigned int events = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    if (XGrabPointer(d, id(window), True, events, GrabModeAsync, GrabModeAsync, None, None, time) != GrabSuccess)
+        return;
+    XFlush(d);
+    static int holds = 0;
+    ++holds;
+    QTimer::singleShot(kHoldAfterCancel, qGuiApp, [] {
+        // Only the last hold ends the grab.
+        if (--holds > 0)
+            return;
+        if (Display* dd = display()) {
+            XUngrabPointer(dd, CurrentTime);
+            XFlush(dd);
+        }
+    });
 }
 
 void setAbove(const QWindow& window, bool above)
@@ -197,9 +220,9 @@ std::optional<QPoint> origin(const QWindow&)
 {
     return std::nullopt;
 }
-bool leftButtonHeld()
+std::optional<QPoint> leftButtonHeldAt()
 {
-    return false;
+    return std::nullopt;
 }
 void requestActivation(const QWindow&, unsigned long) {}
 bool hasFocus(const QWindow&)
@@ -211,7 +234,7 @@ bool startMove(const QWindow&, QPoint)
 {
     return false;
 }
-void cancelMove(const QWindow&) {}
+void cancelMove(const QWindow&, unsigned long) {}
 void setAbove(const QWindow&, bool) {}
 void prepare(QWindow&) {}
 

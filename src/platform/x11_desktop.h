@@ -15,8 +15,8 @@ namespace tw::x11 {
 // has it (a window manager may have placed it elsewhere than asked).
 std::optional<QPoint> origin(const QWindow& window);
 
-// Whether the first pointer button is down at this moment.
-bool leftButtonHeld();
+// Where the pointer is at this moment, while the first button is down.
+std::optional<QPoint> leftButtonHeldAt();
 
 // A click on the window, at X server time `time`: asks the window manager to
 // activate it, as the user's doing.
@@ -30,9 +30,13 @@ bool hasFocus(const QWindow& window);
 // keeps the screen point `grabbed` of the window under the pointer as far as
 // its rules allow. False when no window manager takes such requests.
 bool startMove(const QWindow& window, QPoint grabbed);
-// Ends such a move, when the button was released before the manager could
-// take the pointer.
-void cancelMove(const QWindow& window);
+// Ends such a move, when the button was released (at X server time `time`)
+// before the manager took the pointer. Not every manager honours that, and
+// one that reads the move only now would wait for a release that has
+// happened and swallow the next click; so the window holds the pointer for
+// a moment, long enough for the manager to read the request and fail to
+// take it.
+void cancelMove(const QWindow& window, unsigned long time);
 
 // Puts a shown window in or out of the layer above normal windows.
 void setAbove(const QWindow& window, bool above);

@@ -512,6 +512,8 @@ def drag_by(s, by, steps=10, pause=0.02, back=False):
     if back:
         path += list(reversed(path))[1:] + [(x, y)]
     s.xdotool("mousedown", 1)
+    # As a person does, the button is held a moment before the pointer moves.
+    time.sleep(0.1)
     for px, py in path:
         s.mouse_to(max(0, min(e2e.SCREEN_W - 1, px)), max(0, min(e2e.SCREEN_H - 1, py)))
         time.sleep(pause)
@@ -662,14 +664,94 @@ def window_manager_rules(s):
     click_after_drag_under_load(s)
 
 
+def drags_at_every_edge(s):
+    """Against each edge of the screen in turn: dragged until flush and let
+    go, the device is dragged on out as far as the window manager lets a
+    window go, then back in with the grabbed point under the pointer; the
+    pointer stays wherever the user puts it, and a quick click on SELECT
+    right after each drag counts."""
+    s.start()
+    s.wait_lcd("   0   ")
+    wx, wy, ww, wh = s.work_area()
+    grab = (150, 100)  # a plain spot of the face, clear of the hole and the buttons
+    x, y, w, h = e2e.AREAS["select"]
+    steps = [0]
+
+    def click_select(what):
+        fx, fy = settled_face(s)
+        steps[0] += 1
+        s.click_screen(fx + x + w // 2, fy + y + h // 2)
+        try:
+            s.wait_lcd(steps[0] % 3, field="marker", timeout=3)
+        except Failure:
+            raise Failure("a click on SELECT right after %s did not count" % what)
+
+    def pointer_stays(at, what):
+        for _ in range(4):
+            time.sleep(0.1)
+            check(s.pointer() == at, "the pointer jumped from %r to %r %s" % (at, s.pointer(), what))
+
+    for edge, (dx, dy) in [("left", (-1, 0)), ("top", (0, -1)), ("right", (1, 0)), ("bottom", (0, 1))]:
+        s.key("z")
+        poll(lambda: window_box(s) == CENTRE, timeout=3, what="the window centred")
+        ox, oy = settled_face(s)
+        flush = {"left": (wx, oy), "top": (ox, wy), "right": (wx + ww - e2e.FACE_W, oy),
+                 "bottom": (ox, wy + wh - e2e.FACE_H)}[edge]
+        s.mouse_to(ox + grab[0], oy + grab[1])
+        drag_by(s, (flush[0] - ox, flush[1] - oy))
+        check(settled_face(s) == flush, "dragged to the %s edge, the face is at %r, not %r"
+              % (edge, s.face_origin(), flush))
+        click_select("a drag to the %s edge" % edge)
+        # From flush, on out (not so far that the LCD leaves the screen).
+        # The pointer may end where the window manager no longer lets the
+        # window follow; it must not move by itself.
+        s.mouse_to(flush[0] + grab[0], flush[1] + grab[1])
+        out = (40 * dx, 40 * dy)
+        drag_by(s, out, steps=6, pause=0.03)
+        end = (flush[0] + grab[0] + out[0], flush[1] + grab[1] + out[1])
+        pointer_stays(end, "after a drag out of the %s edge" % edge)
+        past = settled_face(s)
+        if edge in STOPS_AT.get(s.wm, ()):
+            check(past == flush, "%s keeps the device flush with the %s edge, yet it went to %r"
+                  % (s.wm, edge, past))
+        else:
+            grabbed_point_follows(s, grab, "after a drag out of the %s edge" % edge)
+        click_select("a drag out of the %s edge" % edge)
+        # And back in, past where it was flush.
+        s.mouse_to(past[0] + grab[0], past[1] + grab[1])
+        back = (-150 * dx, -150 * dy)
+        drag_by(s, back, steps=6, pause=0.03)
+        pointer_stays((past[0] + grab[0] + back[0], past[1] + grab[1] + back[1]),
+                      "after a drag in from the %s edge" % edge)
+        grabbed_point_follows(s, grab, "after a drag in from the %s edge" % edge)
+        click_select("a drag in from the %s edge" % edge)
+
+
+def wayland_session(s):
+    """Under a Wayland compositor, through XWayland: the device maps with
+    its outline and title, shows its LCD, takes keys, and goes in and out of
+    the layer in front as the same window."""
+    s.start()
+    wid = s.window()
+    check(s.shape_extents(wid) == NORMAL_SHAPE, "the outline: %r" % (s.shape_extents(wid),))
+    check(s.net_wm_name(wid) == e2e.TITLE, "the title: %r" % s.net_wm_name(wid))
+    s.wait_lcd("   0   ")
+    always_in_front_in_place(s)
+
+
 # Window managers that leave a new window where the program puts it, also
 # partly off the screen.
 PLACE_KEPT = {"openbox", "xfwm4", "icewm", "fluxbox"}
 
+# The edges past which a window manager lets no window be dragged.
+STOPS_AT = {"mutter": ("top",)}
+
 # Scenarios that run under other window managers too, each pairing its own
 # test; all others run under openbox.
 DESKTOPS = {
-    "window_manager_rules": ("openbox", "mutter", "xfwm4", "icewm", "fluxbox"),
+    "window_manager_rules": ("openbox", "mutter", "kwin", "xfwm4", "icewm", "fluxbox"),
+    "drags_at_every_edge": ("openbox", "mutter", "kwin", "xfwm4", "icewm", "fluxbox"),
+    "wayland_session": ("mutter-wayland", "kwin-wayland"),
 }
 
 
@@ -1065,6 +1147,7 @@ SCENARIOS = {f.__name__: f for f in [
     first_start_then_exit, shooting_run, held_key_counts_once, best_survives_kill, startup_error,
     menu_commands, compact_view_clamp, shape_and_hole, drag_moves_window, hot_areas, ten_clicks,
     clock_shows_time, unwritable_config, special_settings_files, type_game_keypad, window_manager_rules,
+    drags_at_every_edge, wayland_session,
     history_runs_and_window, history_window_installed, history_module_missing, keyboard_layouts,
     outline_at_scale_two, controllers_play, controllers_window,
 ]}
@@ -1081,6 +1164,19 @@ def listing():
             yield name
 
 
+def in_private_tmp(argv):
+    """Runs this scenario again in a mount namespace of its own, with an
+    empty /tmp that goes away with it: the compositors look there for free
+    X display numbers, and mutter gives up after 50 lock files."""
+    mount = 'mount -t tmpfs -o mode=1777 tapwick-e2e /tmp && exec "$@"'
+    command = ["unshare", "--mount", "--propagation", "private", "sh", "-c", mount, "sh", sys.executable] + argv
+    probe = subprocess.run(command[:4] + ["true"], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if probe.returncode != 0:
+        print("SKIP: no private mount namespace here (%s)" % probe.stderr.strip())
+        return e2e.SKIP
+    return subprocess.run(command, env=dict(os.environ, **{e2e.PRIVATE_TMP: "1"})).returncode
+
+
 def main(argv):
     if len(argv) == 2 and argv[1] == "--list":
         print("\n".join(listing()))
@@ -1091,12 +1187,13 @@ def main(argv):
         return 2
     name, _, wm = argv[2].partition("@")
     wm = wm or "openbox"
+    if wm in e2e.WAYLAND_SESSIONS and os.environ.get(e2e.PRIVATE_TMP) != "1":
+        return in_private_tmp(argv)
     for tool in ("Xvfb",):
         if not shutil.which(tool):
             print("SKIP: %s is not installed" % tool)
             return e2e.SKIP
-    # Each window manager's program is named as the manager is.
-    for tool in {wm, e2e.WINDOW_MANAGERS[wm][0], "xdotool", "xwininfo", "xprop", "xwd", "xset", "xlogo"}:
+    for tool in {e2e.manager_program(wm), "xdotool", "xwininfo", "xprop", "xwd", "xset", "xlogo"}:
         if not shutil.which(tool):
             print("missing tool: %s (scripts/ensure-deps.sh installs it)" % tool, file=sys.stderr)
             return 1

@@ -349,7 +349,31 @@ WINDOW_MANAGERS = {
     "xfwm4": ["dbus-run-session", "--", "xfwm4", "--replace", "--compositor=on"],
     "icewm": ["icewm"],
     "fluxbox": ["fluxbox"],
+    # Without compositing it needs no OpenGL; its own bus, as mutter's.
+    "kwin": ["dbus-run-session", "--", "env", "KWIN_COMPOSE=N", "kwin_x11", "--replace"],
 }
+
+# Wayland sessions: the compositor runs headless on a virtual screen and runs
+# X programs through XWayland.
+WAYLAND_SESSIONS = {
+    "mutter-wayland": ["mutter", "--wayland", "--headless", "--virtual-monitor", "%dx%d" % (SCREEN_W, SCREEN_H)],
+    "kwin-wayland": ["kwin_wayland", "--virtual", "--xwayland", "--width", str(SCREEN_W), "--height",
+                     str(SCREEN_H), "--socket", "tapwick-e2e"],
+}
+
+# Set in a process that has /tmp to itself (a private mount namespace).
+PRIVATE_TMP = "TAPWICK_E2E_PRIVATE_TMP"
+
+
+def manager_program(wm):
+    """The window manager's own program in its command line, past the
+    commands that start it (a bus, an environment)."""
+    words = WAYLAND_SESSIONS.get(wm) or WINDOW_MANAGERS[wm]
+    if "--" in words:
+        words = words[words.index("--") + 1:]
+    if words[0] == "env":
+        words = [w for w in words[1:] if "=" not in w]
+    return words[0]
 
 
 class PhysicalKeyboard:
@@ -447,6 +471,9 @@ class Session:
         return False
 
     def _start_x(self):
+        if self.wm in WAYLAND_SESSIONS:
+            self._start_wayland()
+            return
         r, w = os.pipe()
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H),
                                  "-nolisten", "tcp", "-noreset"],
@@ -463,15 +490,31 @@ class Session:
                 break
             number += chunk
         os.close(r)
-        self.display = ":" + number.decode().strip()
+        self._make_env(":" + number.decode().strip())
+        # Its own process group, so the manager goes with the bus that runs it.
+        wm = subprocess.Popen(WINDOW_MANAGERS[self.wm], env=self.env, stdout=self.log, stderr=self.log,
+                              start_new_session=True)
+        self.procs.append(wm)
+        self.groups.append(wm)
+        self._wait_manager()
+        if self.wm in ("xfwm4", "fluxbox"):
+            # One workspace: with more, these carry any window dragged
+            # against a screen edge over to the next one.
+            self.xdotool("set_num_desktops", 1)
+            poll(lambda: "= 1" in self.x("xprop", "-root", "_NET_NUMBER_OF_DESKTOPS"), timeout=5,
+                 what="a single workspace")
+        self.x("xset", "r", "on")
+
+    def _make_env(self, display):
+        self.display = display
         home = os.path.join(self.tmp, "home")
         run = os.path.join(self.tmp, "run")
-        os.makedirs(home)
-        os.makedirs(run, mode=0o700)
+        os.makedirs(home, exist_ok=True)
+        os.makedirs(run, mode=0o700, exist_ok=True)
         self.config = os.path.join(self.tmp, "config")
-        os.makedirs(self.config)
+        os.makedirs(self.config, exist_ok=True)
         self.data = os.path.join(self.tmp, "data")
-        os.makedirs(self.data)
+        os.makedirs(self.data, exist_ok=True)
         self.env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": home,
@@ -484,20 +527,52 @@ class Session:
         }
         if not self.env["TZ"]:
             del self.env["TZ"]
-        # Its own process group, so the manager goes with the bus that runs it.
-        wm = subprocess.Popen(WINDOW_MANAGERS[self.wm], env=self.env, stdout=self.log, stderr=self.log,
-                              start_new_session=True)
-        self.procs.append(wm)
-        self.groups.append(wm)
+
+    def _wait_manager(self):
         poll(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
-             timeout=20, what=self.wm)
-        if self.wm == "xfwm4":
-            # One workspace: with more, xfwm4 carries any window dragged
-            # against a screen edge over to the next one.
-            self.xdotool("set_num_desktops", 1)
-            poll(lambda: "= 1" in self.x("xprop", "-root", "_NET_NUMBER_OF_DESKTOPS"), timeout=5,
-                 what="a single workspace")
-        self.x("xset", "r", "on")
+             timeout=30, what=self.wm)
+
+    def _start_wayland(self):
+        """The compositor on a virtual screen of the usual size, with the
+        program's X server (XWayland) its own. Only in a private /tmp: the
+        X server's sockets and lock files go there, and nobody else's are
+        seen."""
+        check(os.environ.get(PRIVATE_TMP) == "1", "a Wayland session needs a /tmp of its own (run it via scenarios.py)")
+        os.makedirs("/tmp/.X11-unix", exist_ok=True)
+        os.chmod("/tmp/.X11-unix", 0o1777)  # as the compositors demand
+        self._make_env("")
+        del self.env["DISPLAY"]
+        # A session bus of its own, which the test uses too, to reach the
+        # compositor's remote-control services.
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=self.env,
+                               stdout=subprocess.PIPE, stderr=self.log)
+        self.procs.append(bus)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
+        check(self.env["DBUS_SESSION_BUS_ADDRESS"], "the session bus did not start")
+        command = list(WAYLAND_SESSIONS[self.wm])
+        env = dict(self.env)
+        if command[0] == "kwin_wayland":
+            # The installed program carries a file capability, which this
+            # container may not grant; a copy carries none.
+            copy = os.path.join(self.tmp, "kwin_wayland")
+            shutil.copy(shutil.which("kwin_wayland"), copy)
+            command[0] = copy
+            env["KWIN_COMPOSE"] = "Q"  # drawn by the processor, no OpenGL
+        compositor = subprocess.Popen(command, env=env, stdout=self.log, stderr=self.log, start_new_session=True)
+        self.procs.append(compositor)
+        self.groups.append(compositor)
+
+        def display():
+            if compositor.poll() is not None:
+                raise Failure("%s ended (see %s)" % (self.wm, self.log.name))
+            # The first X server it started is the one for programs.
+            numbers = sorted(int(n[1:]) for n in os.listdir("/tmp/.X11-unix") if re.fullmatch(r"X\d+", n))
+            return ":%d" % numbers[0] if numbers else None
+        self.display = self.env["DISPLAY"] = poll(display, timeout=30, what="XWayland of %s" % self.wm)
+        auth = [f for f in os.listdir(self.env["XDG_RUNTIME_DIR"]) if f.startswith(".mutter-Xwaylandauth")]
+        if auth:
+            self.env["XAUTHORITY"] = os.path.join(self.env["XDG_RUNTIME_DIR"], auth[0])
+        self._wait_manager()
 
     def close(self):
         if getattr(self, "_keyboard", None):
@@ -603,6 +678,12 @@ class Session:
         m = re.match(r'_NET_WM_NAME = "(.*)"\s*$', out)
         return m.group(1) if m else None
 
+    def work_area(self):
+        """The part of the screen the window manager keeps for windows (less
+        its panels), as x, y, w, h."""
+        m = re.search(r"= (\d+), (\d+), (\d+), (\d+)", self.x("xprop", "-root", "_NET_WORKAREA"))
+        return tuple(int(v) for v in m.groups()) if m else (0, 0, SCREEN_W, SCREEN_H)
+
     def pointer(self):
         m = re.match(r"x:(-?\d+) y:(-?\d+)", self.x("xdotool", "getmouselocation"))
         return int(m.group(1)), int(m.group(2))
@@ -670,9 +751,12 @@ class Session:
             spans[:] = merged
         return rows
 
-    def screenshot(self, x=0, y=0, w=SCREEN_W, h=SCREEN_H):
-        """The screen (or a part of it) as the X server holds it."""
-        raw = subprocess.run(["xwd", "-root", "-silent"], env=self.env, stdout=subprocess.PIPE, check=True).stdout
+    def screenshot(self, x=0, y=0, w=SCREEN_W, h=SCREEN_H, wid=None):
+        """The screen (or a part of it) as the X server holds it; with `wid`,
+        that window's own picture, in its own pixels (XWayland keeps no
+        picture of the whole screen)."""
+        which = ["-id", str(wid)] if wid else ["-root"]
+        raw = subprocess.run(["xwd", *which, "-silent"], env=self.env, stdout=subprocess.PIPE, check=True).stdout
         hd = struct.unpack(">25I", raw[:100])
         header, width, height = hd[0], hd[4], hd[5]
         byte_order, bpp, bpl, ncolors = hd[7], hd[11], hd[12], hd[19]
@@ -763,8 +847,11 @@ class Session:
 
     def face_shot(self, x=0, y=0, w=FACE_W, h=FACE_H):
         """A screenshot of the face, or of a part of it, in face pixels."""
-        fx, fy = self.face_origin()
-        img = self.screenshot(fx + x, fy + y, w, h)
+        if self.wm in WAYLAND_SESSIONS:
+            img = self.screenshot(x, y, w, h, wid=self.window())
+        else:
+            fx, fy = self.face_origin()
+            img = self.screenshot(fx + x, fy + y, w, h)
         img.ox, img.oy = x, y
         return img
 
