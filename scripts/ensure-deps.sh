@@ -11,6 +11,7 @@ packages=(
   xvfb xauth openbox xdotool x11-utils imagemagick python3
   x11-xserver-utils x11-apps x11-xkb-utils libxtst-dev
   mutter xfwm4 icewm fluxbox kwin-x11 kwin-wayland xwayland dbus-x11 dbus-daemon strace
+  libwayland-dev libwayland-bin plasma-wayland-protocols
   desktop-file-utils appstream dpkg-dev file lintian man-db
   fonts-noto-cjk
 )

@@ -1,6 +1,7 @@
 #include "platform/window_drag.h"
 
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -9,6 +10,15 @@
 #include "platform/x11_desktop.h"
 
 namespace tw {
+
+namespace {
+
+// How long the button must have been down before the drag goes to the
+// window manager: a person holds it longer before dragging, while a click
+// or a flick by a program is over by then.
+constexpr int kHoldBeforeHandOver = 120;
+
+} // namespace
 
 namespace drag {
 
@@ -49,12 +59,32 @@ void WindowDrag::start(QPoint pointer, QPoint windowAt)
     m_anchor = pointer;
     m_windowStart = windowAt;
     m_places.assign(1, m_windowStart);
+    m_held.start();
+    // Managers that let a program move its window past the screen's edges
+    // get no drag: their own snap to edges, and under load they lag behind
+    // the pointer.
+    m_edgesCount = !x11::managerLetsWindowsOffScreen();
     // Flush with an edge, the first step out would already be stopped, and
-    // the pointer would have moved on from the grabbed point: the manager
-    // gets the drag at once.
-    if (const std::optional<QRect> area = workArea(); area && drag::atEdge(*area, QRect(windowAt, m_window.size()))) {
-        if (const std::optional<QPoint> now = x11::leftButtonHeldAt())
-            handOver(m_windowStart + *now - m_anchor, *now);
+    // the pointer would have moved on from the grabbed point.
+    const unsigned id = ++m_drags;
+    if (const std::optional<QRect> area = workArea();
+        m_edgesCount && area && drag::atEdge(*area, QRect(windowAt, m_window.size()))) {
+        QTimer::singleShot(kHoldBeforeHandOver, &m_window, [this, id] {
+            if (id == m_drags)
+                handOverAtEdge();
+        });
+    }
+}
+
+void WindowDrag::handOverAtEdge()
+{
+    const std::optional<QRect> area = workArea();
+    if (!m_dragging || m_handedOver || !area || !drag::atEdge(*area, QRect(m_places.back(), m_window.size())))
+        return;
+    if (const std::optional<QPoint> now = x11::leftButtonHeldAt()) {
+        const QPoint stop =
+            drag::stopAtEdges(*area, QRect(m_places.back(), m_window.size()), m_windowStart + *now - m_anchor);
+        handOver(stop, stop + m_anchor - m_windowStart);
     }
 }
 
@@ -95,12 +125,17 @@ void WindowDrag::follow(QPoint pointer)
     const QRect there(place, last.size());
     const QRect next(place + place - last.topLeft(), last.size());
     // Before this step, or the next one at this pace, would take the window
-    // across an edge. Handing over only then (and only while the button is
-    // down) spares quick clicks the race in which a move request reaches
-    // the manager after the button came up.
+    // across an edge. Handing over only then, only while the button is down
+    // and only once it has been down a moment spares quick clicks and
+    // flicks the race in which the manager reads the request after the
+    // button came up, or after the pointer moved on, and misses the rest.
+    // Until then the window stops at the edge.
+    QPoint to = place;
     if (const std::optional<QRect> area = workArea();
-        area && (drag::crossesEdge(*area, last, there) || drag::crossesEdge(*area, there, next))) {
-        if (const std::optional<QPoint> now = x11::leftButtonHeldAt()) {
+        m_edgesCount && area && (drag::crossesEdge(*area, last, there) || drag::crossesEdge(*area, there, next))) {
+        to = drag::stopAtEdges(*area, last, place);
+        if (const std::optional<QPoint> now =
+                m_held.elapsed() >= kHoldBeforeHandOver ? x11::leftButtonHeldAt() : std::nullopt) {
             // Where the pointer is by now; when this step jumped over the
             // edge, the window stops at the edge, and the manager is told
             // the pointer is where the grabbed point then lies.
@@ -120,8 +155,8 @@ void WindowDrag::follow(QPoint pointer)
     }
     if (m_places.size() >= kPlacesKept)
         m_places.erase(m_places.begin() + 1);
-    m_places.push_back(place);
-    m_window.move(place);
+    m_places.push_back(to);
+    m_window.move(to);
 }
 
 void WindowDrag::finish(QPoint pointer, unsigned long time)

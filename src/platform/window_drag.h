@@ -7,6 +7,7 @@
 // grabbed point still lies exactly under the pointer.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QRect>
 
@@ -53,9 +54,15 @@ private:
     // Gives the drag to the window manager with the window at `place` and
     // the pointer at `pointer`; false when there is none to take it.
     bool handOver(QPoint place, QPoint pointer);
+    // A moment after the press: hands a drag of a window flush with an
+    // edge over while the pointer still rests on the grabbed point.
+    void handOverAtEdge();
 
     QWidget& m_window;
     bool m_dragging = false;
+    // Whether the window stops at the edges of the area for windows, or
+    // leaves them to a manager that lets it go past them.
+    bool m_edgesCount = true;
     bool m_handedOver = false;
     // Where the drag started and the last places it sent the window to: a
     // window that is anywhere else was put there by the window manager.
@@ -63,6 +70,9 @@ private:
     static constexpr size_t kPlacesKept = 32;
     QPoint m_anchor;
     QPoint m_windowStart;
+    // Since the press: handing over waits a moment (kHoldBeforeHandOver).
+    QElapsedTimer m_held;
+    unsigned m_drags = 0; // tells a timer which drag it was armed for
 };
 
 } // namespace tw

@@ -185,6 +185,31 @@ void cancelMove(const QWindow& window, unsigned long time)
     });
 }
 
+bool managerLetsWindowsOffScreen()
+{
+    Display* d = display();
+    if (!d)
+        return false;
+    const std::vector<unsigned long> check = rootList(d, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    if (check.empty())
+        return false;
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long rest = 0;
+    unsigned char* data = nullptr;
+    QByteArray name;
+    if (XGetWindowProperty(d, static_cast<Window>(check.front()), XInternAtom(d, "_NET_WM_NAME", False), 0, 64, False,
+                           XInternAtom(d, "UTF8_STRING", False), &actualType, &format, &count, &rest,
+                           &data) == Success &&
+        data) {
+        if (format == 8)
+            name = QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(count)).toLower();
+        XFree(data);
+    }
+    return name.startsWith("openbox") || name.startsWith("fluxbox") || name.startsWith("xfwm4");
+}
+
 void setAbove(const QWindow& window, bool above)
 {
     Display* d = display();
@@ -235,6 +260,10 @@ bool startMove(const QWindow&, QPoint)
     return false;
 }
 void cancelMove(const QWindow&, unsigned long) {}
+bool managerLetsWindowsOffScreen()
+{
+    return false;
+}
 void setAbove(const QWindow&, bool) {}
 void prepare(QWindow&) {}
 

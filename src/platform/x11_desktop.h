@@ -38,6 +38,10 @@ bool startMove(const QWindow& window, QPoint grabbed);
 // take it.
 void cancelMove(const QWindow& window, unsigned long time);
 
+// Whether the running window manager is one known to let a program move its
+// own window past the screen's edges (openbox, fluxbox, xfwm4).
+bool managerLetsWindowsOffScreen();
+
 // Puts a shown window in or out of the layer above normal windows.
 void setAbove(const QWindow& window, bool above);
 

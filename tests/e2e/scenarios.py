@@ -513,7 +513,7 @@ def drag_by(s, by, steps=10, pause=0.02, back=False):
         path += list(reversed(path))[1:] + [(x, y)]
     s.xdotool("mousedown", 1)
     # As a person does, the button is held a moment before the pointer moves.
-    time.sleep(0.1)
+    time.sleep(0.25)
     for px, py in path:
         s.mouse_to(max(0, min(e2e.SCREEN_W - 1, px)), max(0, min(e2e.SCREEN_H - 1, py)))
         time.sleep(pause)
@@ -730,13 +730,60 @@ def drags_at_every_edge(s):
 def wayland_session(s):
     """Under a Wayland compositor, through XWayland: the device maps with
     its outline and title, shows its LCD, takes keys, and goes in and out of
-    the layer in front as the same window."""
+    the layer in front as the same window. With the compositor's own
+    pointer, drags in the open, out of the left edge and back, past the top
+    edge and down again keep the grabbed point under the pointer (as far as
+    the compositor lets the window go), and a click on SELECT after each
+    counts."""
     s.start()
     wid = s.window()
     check(s.shape_extents(wid) == NORMAL_SHAPE, "the outline: %r" % (s.shape_extents(wid),))
     check(s.net_wm_name(wid) == e2e.TITLE, "the title: %r" % s.net_wm_name(wid))
     s.wait_lcd("   0   ")
     always_in_front_in_place(s)
+    pointer = e2e.RemoteDesktopPointer(s.env) if s.wm == "mutter-wayland" else e2e.FakeInputPointer(s)
+    try:
+        x, y, w, h = e2e.AREAS["select"]
+        grab = (150, 100)
+        marker = s.lcd().marker
+        # In the open; out of the left edge and back; 40 pixels past the
+        # top edge (mutter stops the window at it) and down again.
+        for step in [(-120, 40), (-400, 0), (400, 0), "top", (0, 150)]:
+            ox, oy = settled_face(s)
+            by = (0, -oy - 40) if step == "top" else step
+            pointer.move_to(ox + grab[0], oy + grab[1])
+            pointer.button(True)
+            time.sleep(0.25)
+            for i in range(1, 9):
+                pointer.move_to(ox + grab[0] + by[0] * i // 8, oy + grab[1] + by[1] * i // 8)
+                time.sleep(0.03)
+            pointer.button(False)
+            fx, fy = settled_face(s)
+            px, py = pointer.at
+            if "top" in STOPS_AT.get(s.wm, ()) and py < grab[1]:
+                check(fy == 0 and fx + grab[0] == px, "dragged up to the top edge, the face is at %r with the "
+                      "pointer at %r" % ((fx, fy), (px, py)))
+            else:
+                check((fx + grab[0], fy + grab[1]) == (px, py),
+                      "the grabbed point %r is not under the pointer after a drag by %r: the face is at %r, the "
+                      "pointer at %r" % (grab, by, (fx, fy), (px, py)))
+            # XWayland shows the LCD only while the window is wholly on the
+            # screen.
+            if fx < 0 or fy < 0:
+                continue
+            # After a drag that mutter took over, the first click does not
+            # reach the program (XWayland seems never to learn that the
+            # button came up): a click on a plain spot takes that.
+            pointer.move_to(fx + grab[0], fy + grab[1])
+            pointer.button(True)
+            pointer.button(False)
+            pointer.move_to(fx + x + w // 2, fy + y + h // 2)
+            pointer.button(True)
+            pointer.button(False)
+            marker = (marker + 1) % 3
+            s.wait_lcd(marker, field="marker")
+    finally:
+        pointer.close()
 
 
 # Window managers that leave a new window where the program puts it, also
@@ -744,7 +791,7 @@ def wayland_session(s):
 PLACE_KEPT = {"openbox", "xfwm4", "icewm", "fluxbox"}
 
 # The edges past which a window manager lets no window be dragged.
-STOPS_AT = {"mutter": ("top",)}
+STOPS_AT = {"mutter": ("top",), "mutter-wayland": ("top",)}
 
 # Scenarios that run under other window managers too, each pairing its own
 # test; all others run under openbox.

@@ -376,6 +376,169 @@ def manager_program(wm):
     return words[0]
 
 
+class SessionBus:
+    """A connection to a D-Bus session bus that stays open, for services
+    that keep what a caller opened only while its connection lasts (the
+    command-line clients close theirs after each call). Only what the tests
+    send: method calls with strings, object paths, numbers and booleans."""
+
+    def __init__(self, address):
+        params = dict(p.split("=", 1) for p in address.partition(":")[2].split(","))
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.settimeout(10)
+        self.sock.connect(params["path"] if "path" in params else "\0" + params["abstract"])
+        self.sock.sendall(b"\0AUTH EXTERNAL " + str(os.getuid()).encode().hex().encode() + b"\r\n")
+        reply = b""
+        while not reply.endswith(b"\r\n"):
+            reply += self.sock.recv(1)
+        check(reply.startswith(b"OK"), "the session bus refused: %r" % reply)
+        self.sock.sendall(b"BEGIN\r\n")
+        self.serial = 0
+        self.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "Hello")
+
+    def close(self):
+        self.sock.close()
+
+    @staticmethod
+    def _put(buf, kind, value):
+        """Appends one value of D-Bus type `kind`, aligned from the
+        message's (or the body's) start."""
+        align = {"y": 1, "g": 1, "b": 4, "i": 4, "u": 4, "s": 4, "o": 4, "d": 8}[kind]
+        buf += b"\0" * (-len(buf) % align)
+        if kind in "so":
+            data = value.encode()
+            buf += struct.pack("<I", len(data)) + data + b"\0"
+        elif kind == "g":
+            buf += struct.pack("<B", len(value)) + value.encode() + b"\0"
+        else:
+            buf += struct.pack({"y": "<B", "b": "<I", "i": "<i", "u": "<I", "d": "<d"}[kind], value)
+
+    def call(self, destination, path, interface, member, signature="", *args):
+        """Calls a method and returns the reply's body; raises Failure with
+        the error's name when the call fails."""
+        self.serial += 1
+        body = bytearray()
+        for kind, value in zip(signature, args):
+            self._put(body, kind, value)
+        fields = [(1, "o", path), (2, "s", interface), (3, "s", member), (6, "s", destination)]
+        if signature:
+            fields.append((8, "g", signature))
+        msg = bytearray(b"l\x01\x00\x01" + struct.pack("<III", len(body), self.serial, 0))
+        for code, kind, value in fields:
+            msg += b"\0" * (-len(msg) % 8)
+            msg += struct.pack("<B", code)
+            self._put(msg, "g", kind)
+            self._put(msg, kind, value)
+        struct.pack_into("<I", msg, 12, len(msg) - 16)
+        msg += b"\0" * (-len(msg) % 8)
+        self.sock.sendall(bytes(msg + body))
+        while True:
+            kind, fields, body = self._receive()
+            if kind in (2, 3) and fields.get(5) == self.serial:
+                if kind == 3:
+                    raise Failure("%s.%s failed: %s" % (interface, member, fields.get(4)))
+                return body
+
+    def _exactly(self, n):
+        data = b""
+        while len(data) < n:
+            chunk = self.sock.recv(n - len(data))
+            check(chunk, "the session bus closed the connection")
+            data += chunk
+        return data
+
+    def _receive(self):
+        head = self._exactly(16)
+        check(head[:1] == b"l", "only little-endian messages are read")
+        body_len, _, fields_len = struct.unpack("<III", head[4:16])
+        raw = self._exactly(fields_len + (-fields_len % 8))
+        body = self._exactly(body_len)
+        fields, pos = {}, 0
+        while pos < fields_len:
+            pos += -pos % 8
+            code, siglen = raw[pos], raw[pos + 1]
+            kind = raw[pos + 2:pos + 2 + siglen].decode()
+            pos += 3 + siglen
+            if kind in "sou":
+                pos += -(pos + 16) % 4
+                n = struct.unpack_from("<I", raw, pos)[0]
+                fields[code] = n if kind == "u" else raw[pos + 4:pos + 4 + n].decode()
+                pos += 4 if kind == "u" else 5 + n
+            elif kind == "g":
+                n = raw[pos]
+                fields[code] = raw[pos + 1:pos + 1 + n].decode()
+                pos += 2 + n
+        return head[1], fields, body
+
+
+class RemoteDesktopPointer:
+    """mutter's own pointer, moved and pressed through its remote desktop
+    service. Under Wayland, XTest moves only XWayland's idea of the pointer,
+    which the compositor neither sees nor follows. The pointer moves by
+    steps from the screen's top-left corner, where it is put first."""
+
+    SERVICE = "org.gnome.Mutter.RemoteDesktop"
+    LEFT = 0x110  # the left button's evdev code
+
+    def __init__(self, env):
+        self.bus = SessionBus(env["DBUS_SESSION_BUS_ADDRESS"])
+        reply = self.bus.call(self.SERVICE, "/org/gnome/Mutter/RemoteDesktop", self.SERVICE, "CreateSession")
+        self.path = reply[4:4 + struct.unpack_from("<I", reply)[0]].decode()
+        self._session("Start")
+        self.at = (0, 0)
+        self._session("NotifyPointerMotionRelative", "dd", -4.0 * SCREEN_W, -4.0 * SCREEN_H)
+
+    def _session(self, member, signature="", *args):
+        return self.bus.call(self.SERVICE, self.path, self.SERVICE + ".Session", member, signature, *args)
+
+    def move_to(self, x, y):
+        """Moves the pointer to (x, y), or as near as the screen allows."""
+        x, y = max(0, min(SCREEN_W - 1, x)), max(0, min(SCREEN_H - 1, y))
+        self._session("NotifyPointerMotionRelative", "dd", float(x - self.at[0]), float(y - self.at[1]))
+        self.at = (x, y)
+
+    def button(self, down):
+        self._session("NotifyPointerButton", "ib", self.LEFT, 1 if down else 0)
+
+    def close(self):
+        try:
+            self._session("Stop")
+        finally:
+            self.bus.close()
+
+
+class FakeInputPointer:
+    """kwin's own pointer, moved and pressed through its fake-input Wayland
+    protocol by the build's tapwick-fake-pointer; as RemoteDesktopPointer."""
+
+    def __init__(self, session):
+        program = os.path.join(session.build, "tapwick-fake-pointer")
+        check(os.path.exists(program), "%s is missing (it needs libwayland-dev, libwayland-bin and "
+              "plasma-wayland-protocols, which scripts/ensure-deps.sh installs)" % program)
+        env = dict(session.env, WAYLAND_DISPLAY=WAYLAND_SESSIONS[session.wm][-1])
+        self.proc = subprocess.Popen([program], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=session.log, text=True)
+        self.at = (0, 0)
+        self.move_to(0, 0)
+
+    def _send(self, command):
+        self.proc.stdin.write(command + "\n")
+        self.proc.stdin.flush()
+        check(self.proc.stdout.readline().strip() == "ok", "tapwick-fake-pointer did not take %r" % command)
+
+    def move_to(self, x, y):
+        x, y = max(0, min(SCREEN_W - 1, x)), max(0, min(SCREEN_H - 1, y))
+        self._send("move %d %d" % (x, y))
+        self.at = (x, y)
+
+    def button(self, down):
+        self._send("down" if down else "up")
+
+    def close(self):
+        self.proc.stdin.close()
+        self.proc.wait(5)
+
+
 class PhysicalKeyboard:
     """Presses keys by their place on the keyboard, as XKB names them (AE01
     the first key of the digit row, AC01 the first letter key of the middle
@@ -558,6 +721,9 @@ class Session:
             shutil.copy(shutil.which("kwin_wayland"), copy)
             command[0] = copy
             env["KWIN_COMPOSE"] = "Q"  # drawn by the processor, no OpenGL
+            # Its fake-input protocol, which moves its own pointer, goes
+            # only to programs a desktop file names; the test's is none.
+            env["KWIN_WAYLAND_NO_PERMISSION_CHECKS"] = "1"
         compositor = subprocess.Popen(command, env=env, stdout=self.log, stderr=self.log, start_new_session=True)
         self.procs.append(compositor)
         self.groups.append(compositor)
