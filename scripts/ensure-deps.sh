@@ -6,12 +6,14 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config clang-format
   qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libx11-dev libxext-dev
+  qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   libxkbcommon-dev libxkbcommon-x11-dev xkb-data libevdev-dev libfuse3-dev fuse3
   libgtest-dev
   xvfb xauth openbox xdotool x11-utils imagemagick python3
   x11-xserver-utils x11-apps x11-xkb-utils libxtst-dev
   mutter xfwm4 icewm fluxbox kwin-x11 kwin-wayland xwayland dbus-x11 dbus-daemon strace
   libwayland-dev libwayland-bin plasma-wayland-protocols
+  at-spi2-core python3-pyatspi
   desktop-file-utils appstream dpkg-dev file lintian man-db
   fonts-noto-cjk
 )

@@ -469,6 +469,159 @@ void benchCpu(XServer& x, const char* what, const char* ini, const std::vector<K
     report(label, fmt("%.3f %%", share), tgt, share <= target);
 }
 
+// --- with the accessibility bus --------------------------------------------------
+
+// The program started by the stand-in screen reader (tools/screen_reader.py)
+// in a session bus of its own: with `listening`, a screen reader that hears
+// every change the program tells; without, a desktop whose accessibility bus
+// runs with no screen reader on it.
+struct ReaderSession {
+    pid_t group = -1;   // dbus-run-session, leading a process group
+    pid_t program = -1; // the program, a grandchild
+    int out = -1;       // what the reader says, one JSON object a line
+    std::string config;
+    std::string pending;
+
+    // The lines the reader has said since the last call.
+    std::vector<std::string> heard()
+    {
+        std::vector<std::string> lines;
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(out, buf, sizeof buf)) > 0)
+            pending.append(buf, static_cast<size_t>(n));
+        size_t eol;
+        while ((eol = pending.find('\n')) != std::string::npos) {
+            lines.push_back(pending.substr(0, eol));
+            pending.erase(0, eol + 1);
+        }
+        return lines;
+    }
+};
+
+std::string toolsPath(const char* name)
+{
+    return std::string(TAPWICK_TOOLS_DIR) + "/" + name;
+}
+
+ReaderSession launchWithReader(const XServer& x, const std::string& ini, bool listening)
+{
+    ReaderSession r;
+    r.config = makeConfig(ini);
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return r;
+    r.group = fork();
+    if (r.group == 0) {
+        setsid();
+        dup2(fds[1], 1);
+        const int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 2);
+        setenv("DISPLAY", x.name().c_str(), 1);
+        for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+            setenv(v, r.config.c_str(), 1);
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        if (listening)
+            setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
+        const std::string reader = toolsPath("screen_reader.py");
+        const std::string program = programPath();
+        execlp("dbus-run-session", "dbus-run-session", "--", "/usr/bin/python3", reader.c_str(),
+               listening ? program.c_str() : "--deaf", listening ? nullptr : program.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    r.out = fds[0];
+    fcntl(r.out, F_SETFL, O_NONBLOCK);
+    const auto start = Clock::now();
+    while (r.program < 0 && secondsSince(start) < 10) {
+        for (const std::string& line : r.heard()) {
+            if (line.rfind("{\"started\": ", 0) == 0)
+                r.program = std::atoi(line.c_str() + 12);
+        }
+        sleepMs(10);
+    }
+    return r;
+}
+
+void finish(ReaderSession& r)
+{
+    if (r.program > 0)
+        kill(r.program, SIGTERM);
+    if (r.group > 0) {
+        const auto start = Clock::now();
+        while (waitpid(r.group, nullptr, WNOHANG) == 0 && secondsSince(start) < 5)
+            sleepMs(10);
+        kill(-r.group, SIGKILL);
+        waitpid(r.group, nullptr, WNOHANG);
+    }
+    if (r.out >= 0)
+        close(r.out);
+    std::string cmd = "rm -rf '" + r.config + "'";
+    if (std::system(cmd.c_str()) != 0) {
+    }
+}
+
+// The CPU share over 10 s in the state `keys` bring the program to, beside
+// the accessibility bus, and how many changes it told in that time.
+std::pair<double, int> cpuShareWithReader(XServer& x, const char* ini, const std::vector<KeySym>& keys, bool listening)
+{
+    Display* d = x.dpy();
+    ReaderSession r = launchWithReader(x, ini, listening);
+    Program shown;
+    if (r.program < 0 || !ready(d, shown)) {
+        finish(r);
+        return {-1, 0};
+    }
+    for (KeySym k : keys) {
+        tap(d, k);
+        sleepMs(150);
+    }
+    sleepMs(1000);
+    r.heard();
+    const double before = cpuSeconds(r.program);
+    const auto start = Clock::now();
+    sleepMs(10000);
+    const double share = (cpuSeconds(r.program) - before) / secondsSince(start) * 100;
+    int told = 0;
+    for (const std::string& line : r.heard())
+        told += line.rfind("{\"told\"", 0) == 0;
+    finish(r);
+    return {share, told};
+}
+
+// Idle and a running stopwatch cost what they cost without a screen reader,
+// and a running stopwatch tells a screen reader nothing while it runs.
+void benchScreenReader(XServer& x)
+{
+    if (access("/usr/bin/python3", X_OK) != 0 || std::system("/usr/bin/python3 -c 'import pyatspi' 2>/dev/null") != 0) {
+        report("screen reader", "python3-pyatspi missing", "", false);
+        return;
+    }
+    struct Case {
+        const char* what;
+        const char* ini;
+        std::vector<KeySym> keys;
+    };
+    const Case cases[] = {{"STNG idle", "", {}}, {"running stopwatch", "[SETUP]\nMODE=2\n", {XK_b}}};
+    for (const Case& c : cases) {
+        const double alone = cpuShare(x, c.ini, c.keys, programPath());
+        const auto [bus, busTold] = cpuShareWithReader(x, c.ini, c.keys, false);
+        const auto [reader, told] = cpuShareWithReader(x, c.ini, c.keys, true);
+        (void)busTold;
+        char label[96], value[128];
+        std::snprintf(label, sizeof label, "CPU share, %s, without bus / bus only / screen reader", c.what);
+        std::snprintf(value, sizeof value, "%.3f %% / %.3f %% / %.3f %%", alone, bus, reader);
+        // Equal within the noise of a 10 s sample: 10 % of the share, or 0.1 points.
+        const double limit = std::max(alone * 1.1, alone + 0.1);
+        report(label, value, "screen reader within +10 % (or +0.1)",
+               alone >= 0 && bus >= 0 && reader >= 0 && bus <= limit && reader <= limit);
+        std::snprintf(label, sizeof label, "changes told in 10 s, %s", c.what);
+        report(label, std::to_string(told), "0", reader >= 0 && told == 0);
+    }
+}
+
 // Milliseconds from each of 30 presses of SELECT (the next mode always
 // changes the glass) to the changed LCD.
 std::vector<double> selectToLcd(Display* d, Window w, const std::function<void()>& pressSelect)
@@ -811,6 +964,7 @@ int main(int argc, char** argv)
     benchCpu(x, "running stopwatch", "[SETUP]\nMODE=2\n", {XK_b}, 5);
     benchCpu(x, "running countdown", "[SETUP]\nMODE=2\n", {XK_s, XK_b}, 0.2);
     benchCpu(x, "spinning slot", "[SETUP]\nMODE=3\n[MAX]\nSEC010=A0\n", {XK_s}, 5);
+    benchScreenReader(x);
     if (!baseline.empty())
         benchAgainst(x, baseline);
     tw::bench::benchHistory(argc, argv, x.name());

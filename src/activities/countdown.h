@@ -27,6 +27,8 @@ public:
     // B: the next preset, only while no count runs or stands at zero.
     void buttonB();
 
+    CountdownState state() const { return CountdownRun; }
+
     bool running() const override { return CountdownRun == CountdownState::Counting; }
     std::optional<int64_t> nextDue() const override { return kSecond.due(f); }
     void pass() override;

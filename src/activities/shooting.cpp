@@ -127,6 +127,7 @@ void Shooting::endOfWindow()
     }
     ShotState = ShootingState::Idle;
     ShotRunning = false;
+    m_showsScore = true;
     if (m_history)
         m_history->shotRunFinished(m_recorder.finish(ShotTotal, A_Count, B_Count, newBest));
 }
@@ -134,6 +135,7 @@ void Shooting::endOfWindow()
 void Shooting::DispMode_Shooting()
 {
     Load_MAX(m_host.storedBestScore());
+    m_showsScore = false;
     int best = BestScore;
     if (best >= 9999)
         best = 9999;

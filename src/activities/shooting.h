@@ -43,6 +43,10 @@ public:
     // SELECT into TIME drops an armed measurement.
     void disarm() { ShotState = ShootingState::Idle; }
     ShootingState state() const { return ShotState; }
+    // After a run the LCD shows its score until START or SELECT; a new best
+    // blinks.
+    bool showsScore() const { return m_showsScore; }
+    bool newBestBlinks() const { return ScoreBlinkOn; }
 
     // Takes the stored best score (nothing: keep the one in memory) and
     // raises ModeLimit from it; never lowers it.
@@ -81,6 +85,7 @@ private:
     bool ScoreBlinkOn = false;
     int16_t ScoreBlinkPhase = 0;
     int16_t ShotSecondsLeft = 0;
+    bool m_showsScore = false;
 };
 
 } // namespace tw

@@ -21,6 +21,10 @@ public:
     void Mode_Slot();
     void Mode_Slot_Clear();
 
+    // Reels in play (3 or 4), and how many of them a spin has stopped.
+    int reels() const { return SlotReels; }
+    int reelsStopped() const { return SlotStopped > 4 - SlotReels ? SlotStopped - (4 - SlotReels) : 0; }
+
     bool running() const override { return SlotSpinning; }
     std::optional<int64_t> nextDue() const override { return kStep.due(f); }
     void pass() override;

@@ -36,6 +36,8 @@ public:
     // B: split, new split, reset when stopped.
     void buttonB();
 
+    StopwatchState state() const { return StopState; }
+
     bool running() const override { return StopRun; }
     // While the live time shows, the next change of the hundredths.
     std::optional<int64_t> nextDue() const override;

@@ -20,6 +20,8 @@ public:
     void Mode_Type_run(const int16_t& type_val);
     // All 99 digits typed: the result shows, and START may begin a new game.
     bool finished() const { return TypePos == kDigits; }
+    // Digits typed correctly so far.
+    int typed() const { return TypePos; }
 
 private:
     void showResult();

@@ -18,6 +18,7 @@
 #include "activities/stopwatch.h"
 #include "activities/type_game.h"
 #include "device/dispatcher.h"
+#include "device/reading.h"
 #include "device/scheduler.h"
 #include "device/settings.h"
 #include "host/host.h"
@@ -62,6 +63,11 @@ public:
     // areas and the menu's check marks from it.
     const Form& form() const { return f; }
     const Lcd& lcd() const { return f.lcd; }
+    // What the LCD shows, as facts to put into words.
+    Reading reading() const
+    {
+        return readingOf(f, ReadingSources{m_shooting, m_stopwatch, m_countdown, m_slot, m_type});
+    }
 
 private:
     TimedActivity* activeLoop() const;

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QString>
 
 #include <functional>
 #include <map>
@@ -28,6 +29,11 @@ public:
 
     // Opens the menu at screen point `at`; it does not wait for a choice.
     void popup(QPoint at);
+
+    // What an item does, in the player's language: its tooltip and its
+    // description for screen readers wherever the language is not Japanese,
+    // the language of the captions. Empty for separators.
+    static QString whatItDoes(MenuItem item);
 
 private:
     void build();

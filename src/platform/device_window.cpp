@@ -1,5 +1,6 @@
 #include "platform/device_window.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -13,6 +14,7 @@
 #include <climits>
 
 #include "parts/window_rules.h"
+#include "platform/device_accessible.h"
 #include "platform/device_menu.h"
 #include "platform/history/qt_run_history.h"
 #include "platform/input/controllers.h"
@@ -59,6 +61,7 @@ DeviceWindow::DeviceWindow(SettingsStore& store, LocalClock& clock, RandomSource
     setWindowTitle(QStringLiteral("Tapwick Advanced 2"));
     setFixedSize(kFaceWidth, kFaceHeight);
     setFocusPolicy(Qt::StrongFocus);
+    installAccessibleFactory();
     m_wake.setSingleShot(true);
     m_wake.setTimerType(Qt::PreciseTimer);
     connect(&m_wake, &QTimer::timeout, this, &DeviceWindow::wake);
@@ -147,6 +150,7 @@ void DeviceWindow::settle()
         return;
     }
     repaintChanges();
+    tellReading();
     const std::optional<int64_t> deadline = m_device.nextDeadline();
     if (!deadline) {
         m_wake.stop();
@@ -188,6 +192,24 @@ void DeviceWindow::repaintChanges()
         update();
     else if (!dirty.isEmpty())
         update(dirty);
+}
+
+void DeviceWindow::tellReading()
+{
+    // Without an assistive technology this is all it costs.
+    if (!QAccessible::isActive())
+        return;
+    const Reading::Moment now = m_device.reading().moment();
+    if (m_told == now)
+        return;
+    const bool newMode = !m_told || m_told->mode != now.mode;
+    m_told = now;
+    if (newMode) {
+        QAccessibleEvent named(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+    }
+    QAccessibleEvent described(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&described);
 }
 
 void DeviceWindow::ensurePictureScale()

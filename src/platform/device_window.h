@@ -53,6 +53,7 @@ public:
     void openControllers();
 
     Device& device() { return m_device; }
+    Reading reading() const { return m_device.reading(); }
 
     // WindowHost
     Point position() override;
@@ -88,6 +89,8 @@ private:
     // and wind down when it has ended.
     void settle();
     void repaintChanges();
+    // Tells a listening screen reader of a change in the reading that matters.
+    void tellReading();
     void wake();
     void leftPress(QMouseEvent* event);
     bool onModeLabel(QPointF pos) const;
@@ -106,6 +109,9 @@ private:
     QRegion m_shape;
     View m_view = View::Normal;
     qreal m_shapeScale = 0; // the scale the window was last cut at
+
+    // The moment of the reading a screen reader was last told of.
+    std::optional<Reading::Moment> m_told;
 
     bool m_loading = true; // Form_Load has not finished yet
     bool m_endReported = false;

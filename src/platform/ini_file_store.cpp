@@ -1,5 +1,6 @@
 #include "platform/ini_file_store.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -20,6 +21,12 @@ namespace {
 constexpr auto kLockWait = std::chrono::milliseconds(2000);
 constexpr useconds_t kLockPollUs = 5000;
 constexpr int kMaxSymlinkHops = 40;
+
+// What the player reads on standard error, in the player's language.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(IniFileStore)
+public:
+};
 
 std::string reason(int err)
 {
@@ -55,9 +62,9 @@ struct FileRead {
 bool acceptable(const struct stat& st, std::string& why)
 {
     if (!S_ISREG(st.st_mode))
-        why = "not a regular file";
+        why = Text::tr("not a regular file").toStdString();
     else if (static_cast<unsigned long long>(st.st_size) > IniFileStore::kMaxBytes)
-        why = "larger than 1 MiB";
+        why = Text::tr("larger than 1 MiB").toStdString();
     else
         return true;
     return false;
@@ -109,7 +116,7 @@ FileRead readFile(const std::string& path)
             break;
         r.text.append(buffer, static_cast<size_t>(n));
         if (r.text.size() > IniFileStore::kMaxBytes) {
-            r.why = "larger than 1 MiB";
+            r.why = Text::tr("larger than 1 MiB").toStdString();
             close(fd);
             return r;
         }
@@ -253,7 +260,7 @@ public:
                 return false;
             }
             if (std::chrono::steady_clock::now() > deadline) {
-                why = "another program holds its lock";
+                why = Text::tr("another program holds its lock").toStdString();
                 return false;
             }
             usleep(kLockPollUs);
@@ -289,7 +296,9 @@ const ini::Document* IniFileStore::current()
     FileRead r = readFile(m_path);
     m_cachedId.reset();
     if (r.status == FileRead::Failed) {
-        report("settings file " + m_path + ": " + r.why + "; it is neither read nor written");
+        report(Text::tr("settings file %1: %2; it is neither read nor written")
+                   .arg(QFile::decodeName(m_path.c_str()), QString::fromStdString(r.why))
+                   .toStdString());
         return nullptr;
     }
     m_cached = ini::Document(std::move(r.text));
@@ -345,7 +354,9 @@ void IniFileStore::commit()
         m_pending.clear();
         return;
     }
-    report("cannot save the settings to " + m_path + ": " + why + "; they are kept until the program ends");
+    report(Text::tr("cannot save the settings to %1: %2; they are kept until the program ends")
+               .arg(QFile::decodeName(m_path.c_str()), QString::fromStdString(why))
+               .toStdString());
 }
 
 bool IniFileStore::writeChanges(const std::string& target, std::string& why)
@@ -372,7 +383,7 @@ bool IniFileStore::writeChanges(const std::string& target, std::string& why)
         return true;
     // What is written must still read at the next start.
     if (text.size() > kMaxBytes) {
-        why = "the settings would grow beyond 1 MiB";
+        why = Text::tr("the settings would grow beyond 1 MiB").toStdString();
         return false;
     }
     if (!replaceFile(target, text, old, why))

@@ -1,6 +1,7 @@
 // tapwick: the desktop program. Checks its surroundings, starts the device
 // window and runs until the device ends.
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <csignal>
@@ -27,6 +29,7 @@
 #include "platform/local_clock.h"
 #include "platform/pictures.h"
 #include "platform/std_random.h"
+#include "platform/translations.h"
 #include "platform/version.h"
 
 #ifdef TAPWICK_HAVE_X11
@@ -37,42 +40,72 @@
 
 namespace {
 
-const char kUsage[] = "Usage: tapwick [--help | --version | --history | --history=csv | --controllers]\n"
-                      "\n"
-                      "Tapwick Advanced 2 - a desktop gadget in the shape of a handheld LCD game that\n"
-                      "counts how fast you can hit its buttons, and doubles as clock, stopwatch,\n"
-                      "countdown, slot machine and digit-typing race.\n"
-                      "\n"
-                      "Options:\n"
-                      "  --history      print every recorded run, newest first, as a table\n"
-                      "  --history=csv  print every recorded run as CSV, hit times included\n"
-                      "  --controllers  list the game controllers, whether each can be read, and\n"
-                      "                 which of their buttons are A, B, START and SELECT\n"
-                      "  --version      print the version\n"
-                      "  --help         print this help\n"
-                      "\n"
-                      "Keys:\n"
-                      "  A       SELECT (next mode)\n"
-                      "  S       START\n"
-                      "  B       A button\n"
-                      "  V       B button\n"
-                      "  0-9     digits (main row or keypad)\n"
-                      "  Z       centre the window on its monitor\n"
-                      "\n"
-                      "Mouse:\n"
-                      "  left click on a painted button   press it\n"
-                      "  left drag elsewhere on the body  move the window\n"
-                      "  right click on the body          menu: view, always in front, clock, skin,\n"
-                      "                                   controllers, history, quit\n"
-                      "\n"
-                      "Game controllers and arcade sticks play the device too, while one of its\n"
-                      "windows is active: by default a gamepad's right face button is A, its\n"
-                      "bottom one B, and its START and SELECT are START and SELECT; the menu's\n"
-                      "controllers window binds others.\n"
-                      "\n"
-                      "Settings are kept in $XDG_CONFIG_HOME/TAPWICK/TAPWICK.ini\n"
-                      "(~/.config/TAPWICK/TAPWICK.ini when XDG_CONFIG_HOME is not set), the runs in\n"
-                      "$XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite).\n";
+// The command line's own texts, in the player's language.
+class CommandLine {
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+public:
+    static QString usage()
+    {
+        return tr("Usage: tapwick [--help | --version | --history | --history=csv | --controllers]\n"
+                  "\n"
+                  "Tapwick Advanced 2 - a desktop gadget in the shape of a handheld LCD game that\n"
+                  "counts how fast you can hit its buttons, and doubles as clock, stopwatch,\n"
+                  "countdown, slot machine and digit-typing race.\n"
+                  "\n"
+                  "Options:\n"
+                  "  --history      print every recorded run, newest first, as a table\n"
+                  "  --history=csv  print every recorded run as CSV, hit times included\n"
+                  "  --controllers  list the game controllers, whether each can be read, and\n"
+                  "                 which of their buttons are A, B, START and SELECT\n"
+                  "  --version      print the version\n"
+                  "  --help         print this help\n"
+                  "\n"
+                  "Keys:\n"
+                  "  A       SELECT (next mode)\n"
+                  "  S       START\n"
+                  "  B       A button\n"
+                  "  V       B button\n"
+                  "  0-9     digits (main row or keypad)\n"
+                  "  Z       centre the window on its monitor\n"
+                  "\n"
+                  "Mouse:\n"
+                  "  left click on a painted button   press it\n"
+                  "  left drag elsewhere on the body  move the window\n"
+                  "  right click on the body          menu: view, always in front, clock, skin,\n"
+                  "                                   controllers, history, quit\n"
+                  "\n"
+                  "Game controllers and arcade sticks play the device too, while one of its\n"
+                  "windows is active: by default a gamepad's right face button is A, its\n"
+                  "bottom one B, and its START and SELECT are START and SELECT; the menu's\n"
+                  "controllers window binds others.\n"
+                  "\n"
+                  "Settings are kept in $XDG_CONFIG_HOME/TAPWICK/TAPWICK.ini\n"
+                  "(~/.config/TAPWICK/TAPWICK.ini when XDG_CONFIG_HOME is not set), the runs in\n"
+                  "$XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite).\n");
+    }
+    static QString unknownArgument(const char* argument)
+    {
+        return tr("tapwick: unknown argument '%1'").arg(QString::fromLocal8Bit(argument));
+    }
+    // `display` is the display that cannot be opened, or empty when none is set.
+    static QString noSession(const std::string& display)
+    {
+        const QString why = display.empty()
+                                ? tr("DISPLAY is not set")
+                                : tr("cannot open display '%1'").arg(QString::fromLocal8Bit(display.c_str()));
+        return tr("tapwick: no graphical session (%1); Tapwick Advanced 2 needs a desktop to show its window").arg(why);
+    }
+    static QString incomplete(const QString& error)
+    {
+        return tr("tapwick: %1 (the installation is incomplete)").arg(error);
+    }
+};
+
+void printLine(FILE* to, const QString& text)
+{
+    std::fputs(text.toUtf8().constData(), to);
+    std::fputc('\n', to);
+}
 
 std::string env(const char* name)
 {
@@ -80,26 +113,17 @@ std::string env(const char* name)
     return v ? v : "";
 }
 
-void noSession(const std::string& why)
-{
-    std::fprintf(stderr,
-                 "tapwick: no graphical session (%s); Tapwick Advanced 2 needs a desktop to show "
-                 "its window\n",
-                 why.c_str());
-}
-
-// Picks the window system before Qt starts. Returns false when there is none.
-bool chooseDisplay()
+// Picks the window system before Qt starts. When there is none, returns the
+// X display that cannot be opened, or an empty name when none is set.
+std::optional<std::string> chooseDisplay()
 {
     const std::string platform = env("QT_QPA_PLATFORM");
     if (!platform.empty() && platform != "xcb")
-        return true; // the user chose; let Qt judge it
+        return std::nullopt; // the user chose; let Qt judge it
     const std::string display = env("DISPLAY");
     const std::string wayland = env("WAYLAND_DISPLAY");
-    if (display.empty() && wayland.empty()) {
-        noSession("DISPLAY is not set");
-        return false;
-    }
+    if (display.empty() && wayland.empty())
+        return std::string();
     bool x11 = platform == "xcb";
     if (platform.empty() && !display.empty()) {
         // A shaped, placed, always-in-front window needs X11; on a Wayland
@@ -110,21 +134,17 @@ bool chooseDisplay()
     }
 #ifdef TAPWICK_HAVE_X11
     if (x11) {
-        if (display.empty()) {
-            noSession("DISPLAY is not set");
-            return false;
-        }
+        if (display.empty())
+            return std::string();
         Display* d = XOpenDisplay(nullptr);
-        if (!d) {
-            noSession("cannot open display '" + display + "'");
-            return false;
-        }
+        if (!d)
+            return display;
         XCloseDisplay(d);
     }
 #else
     (void)x11;
 #endif
-    return true;
+    return std::nullopt;
 }
 
 // SIGTERM (logout, kill) and SIGINT (Ctrl+C in a terminal) end the program
@@ -162,10 +182,6 @@ void closeOnTerminate(QWidget& window)
 int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("tapwick %s\n", tw::kVersion);
             return 0;
@@ -176,13 +192,26 @@ int main(int argc, char** argv)
             return tw::printHistory(argc, argv, tw::HistoryFormat::Csv);
         if (std::strcmp(argv[i], "--controllers") == 0)
             return tw::printControllers();
-        std::fprintf(stderr, "tapwick: unknown argument '%s'\n%s", argv[i], kUsage);
+        // Words for the player need the application and its catalogues.
+        QCoreApplication app(argc, argv);
+        tw::installTranslations();
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(CommandLine::usage().toUtf8().constData(), stdout);
+            return 0;
+        }
+        printLine(stderr, CommandLine::unknownArgument(argv[i]));
+        std::fputs(CommandLine::usage().toUtf8().constData(), stderr);
         return 2;
     }
-    if (!chooseDisplay())
+    if (const std::optional<std::string> missing = chooseDisplay()) {
+        QCoreApplication app(argc, argv);
+        tw::installTranslations();
+        printLine(stderr, CommandLine::noSession(*missing));
         return 1;
+    }
 
     QApplication app(argc, argv);
+    tw::installTranslations();
     QApplication::setApplicationName(QStringLiteral("tapwick"));
     QApplication::setOrganizationName(QStringLiteral("tapwick"));
     // No display name: Qt would append it to every window title, and the
@@ -203,7 +232,7 @@ int main(int argc, char** argv)
     tw::Pictures pictures;
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (const auto error = pictures.load(screen ? screen->devicePixelRatio() : 1.0)) {
-        std::fprintf(stderr, "tapwick: %s (the installation is incomplete)\n", qPrintable(*error));
+        printLine(stderr, CommandLine::incomplete(*error));
         return 1;
     }
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icon/tapwick.svg")));

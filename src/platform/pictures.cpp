@@ -65,17 +65,17 @@ std::optional<QString> Pictures::load(qreal dpr)
             const Picture p{set, static_cast<int8_t>(i)};
             const QString file = path(p);
             if (!QFile::exists(file))
-                return QStringLiteral("missing asset %1").arg(file);
+                return tr("missing asset %1").arg(file);
             auto renderer = std::make_unique<QSvgRenderer>(file);
             if (!renderer->isValid())
-                return QStringLiteral("asset %1 is not a valid SVG picture").arg(file);
+                return tr("asset %1 is not a valid SVG picture").arg(file);
             if (set == GlyphSet::skin) {
                 faceArt.push_back(std::move(renderer));
                 continue;
             }
             QPixmap pixmap = render(*renderer, pictureSize(p), dpr);
             if (pixmap.isNull())
-                return QStringLiteral("asset %1 cannot be rendered").arg(file);
+                return tr("asset %1 cannot be rendered").arg(file);
             pixmaps.push_back(std::move(pixmap));
         }
     }

@@ -4,6 +4,7 @@
 // rendered the first time it is shown; the glyphs are rendered up front.
 #pragma once
 
+#include <QCoreApplication>
 #include <QPixmap>
 #include <QString>
 
@@ -20,6 +21,8 @@ class QSvgRenderer;
 namespace tw {
 
 class Pictures {
+    Q_DECLARE_TR_FUNCTIONS(Pictures)
+
 public:
     // Artwork from the program's resources, or from another folder of the
     // same layout (glyphs/, faces/).

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The program's command line: --help and --version, unknown arguments, a
-# start without a graphical session, and --history without a display.
+# start without a graphical session, and --history without a display; in
+# English, and in Japanese where the locale asks for it.
 set -u
 tapwick=$1
 fail=0
@@ -28,7 +29,8 @@ expect() {
   fi
 }
 
-nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME=/nonexistent)
+english=(-u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8)
+nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "${english[@]}" XDG_CONFIG_HOME=/nonexistent)
 expect help          0 '^Usage: tapwick' ''                       0 -- "${nodisplay[@]}" "$tapwick" --help
 expect help-history  0 '^  --history=csv ' ''                      0 -- "${nodisplay[@]}" "$tapwick" --help
 expect version       0 '^tapwick [0-9]+\.[0-9]+\.[0-9]+$' ''      0 -- "${nodisplay[@]}" "$tapwick" --version
@@ -41,10 +43,20 @@ expect dead-display  1 '' "cannot open display"                    1 -- "${nodis
 expect wayland-uses-x11 1 '' "cannot open display ':8999'"         1 -- "${nodisplay[@]}" DISPLAY=:8999 \
   WAYLAND_DISPLAY=wayland-77 XDG_SESSION_TYPE=wayland "$tapwick"
 
+# Japanese, chosen by LANGUAGE before LC_ALL, LC_MESSAGES and LANG.
+for ja in "LANG=ja_JP.UTF-8" "LC_MESSAGES=ja_JP.UTF-8" "LANGUAGE=ja"; do
+  expect "help-$ja" 0 '^使い方: tapwick \[--help' ''              0 -- "${nodisplay[@]}" "$ja" "$tapwick" --help
+done
+expect help-ja-options 0 '^  --history=csv  記録した' ''          0 -- "${nodisplay[@]}" LANG=ja_JP.UTF-8 "$tapwick" --help
+expect help-en-before-ja 0 '^Usage: tapwick' ''                    0 -- "${nodisplay[@]}" LANG=ja_JP.UTF-8 LANGUAGE=en:ja "$tapwick" --help
+expect unknown-ja    2 '' "^tapwick: 不明な引数 '--frobnicate'"     - -- "${nodisplay[@]}" LANG=ja_JP.UTF-8 "$tapwick" --frobnicate
+expect no-display-ja 1 '' 'DISPLAY が設定されていません.*デスクトップが必要です' 1 -- "${nodisplay[@]}" LANG=ja_JP.UTF-8 "$tapwick"
+expect version-ja    0 '^tapwick [0-9]+\.[0-9]+\.[0-9]+$' ''     0 -- "${nodisplay[@]}" LANG=ja_JP.UTF-8 "$tapwick" --version
+
 # The history needs no display. Without a database it says so (CSV: just the
 # header) and creates nothing; a file that is no database is one line on
 # stderr and status 1, and stays as it was.
-history=(env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$data")
+history=(env -u DISPLAY -u WAYLAND_DISPLAY "${english[@]}" XDG_DATA_HOME="$data")
 expect history-none  0 '^No runs recorded yet\.$' ''             0 -- "${history[@]}" "$tapwick" --history
 expect history-csv-none 0 '^started,score,a,b,' ''                 0 -- "${history[@]}" "$tapwick" --history=csv
 if [ -n "$(ls -A "$data")" ]; then echo "FAIL history-none: reading created $(ls -A "$data")"; fail=1; fi

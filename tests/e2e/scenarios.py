@@ -1190,13 +1190,134 @@ def controllers_window(s):
     hold_score(s, 1)
 
 
+def tell_and_check(s, reader, keys, wanted, settle=0.6):
+    """Presses `keys` one by one and checks the readings told since, in
+    order: each wanted one an exact (name, description) or a pattern for the
+    description."""
+    since = reader.mark()
+    for k in keys:
+        s.key(k)
+        time.sleep(0.1)
+
+    def matches(told):
+        if len(told) != len(wanted):
+            return False
+        for (name, text), want in zip(told, wanted):
+            if isinstance(want, tuple):
+                if (name, text) != want:
+                    return False
+            elif not re.fullmatch(want, text):
+                return False
+        return True
+
+    if wanted:
+        poll(lambda: matches(reader.told(since)), timeout=5,
+             what="%r told after %s (told %r)" % (wanted, "+".join(keys), reader.told(since)))
+    time.sleep(settle)
+    told = reader.told(since)
+    check(matches(told), "after %s the screen reader was told %r, not %r" % ("+".join(keys), told, wanted))
+
+
+def screen_reader(s):
+    """A screen reader finds the device named after its mode and reads the
+    LCD in words. It is told of each change that matters (a mode, a run's
+    start and end, a stop or a split, a preset, a countdown's start) and of
+    nothing else: not the hits of a run, not a running stopwatch. The
+    menu's Japanese items say what they do in English; in Japanese the
+    reading is Japanese and the items need no words."""
+    missing = e2e.ScreenReader.missing()
+    check(missing is None, "%s (scripts/ensure-deps.sh installs it)" % missing)
+    s.write_ini({"MAX": {"SEC010": "0E"}})
+    reader = e2e.ScreenReader(s)
+    ready = reader.wait("ready", timeout=20)
+    check(ready == {"name": "STNG, rapid fire", "description": "STNG, best 14"}, "at start: %r" % (ready,))
+    s.focus(poll(s.viewable_window, timeout=10, what="the program's window"))
+    stng = "STNG, rapid fire"
+    tell_and_check(s, reader, ["s"], [(stng, "STNG, best 14, 10 seconds")])
+    tell_and_check(s, reader, ["b"], [(stng, "STNG, 1 hit, 10 seconds left")])
+    tell_and_check(s, reader, ["v", "b", "v"], [])
+    heard = reader.ask("read")
+    check(heard["name"] == stng and re.fullmatch(r"STNG, 4 hits, (10|[1-9]) seconds? left", heard["description"]),
+          "read during the run: %r" % (heard,))
+    since = reader.mark()
+    poll(lambda: reader.told(since), timeout=14, what="the end of the run")
+    tell_and_check(s, reader, [], [])
+    check(reader.told(since) == [(stng, "STNG, score 4")], "the run's end: %r" % (reader.told(since),))
+
+    # Readings of every kind in a table: the keys, then what is told.
+    stop = "STOP, stopwatch"
+    rows = [
+        (["a"], [r"TIME, \d{1,2}:\d\d:\d\d"]),
+        (["a"], [(stop, "STOP, at zero")]),
+        (["b"], [r"STOP, running, 0\.\d\d seconds"]),
+        (["v"], [r"STOP, split at [01]\.\d\d seconds, still running"]),
+        (["v"], [r"STOP, split at [1-3]\.\d\d seconds, still running"]),
+        (["b"], [r"STOP, running, \d\.\d\d seconds"]),
+        (["b"], [r"STOP, stopped at \d\.\d\d seconds"]),
+        (["v"], [(stop, "STOP, at zero")]),
+        (["s"], [("CNTD, countdown", "CNTD, 2 minutes")]),
+        (["v"], [("CNTD, countdown", "CNTD, 3 minutes")]),
+        (["b"], [("CNTD, countdown", "CNTD, 3 minutes left")]),
+    ]
+    for keys, wanted in rows:
+        tell_and_check(s, reader, keys, wanted)
+    told = reader.said("told", 0)
+    check(any(t["change"] == "accessible-name" and t["name"] == "TIME, clock" for t in told),
+          "a new mode is told by name: %r" % (told,))
+    time.sleep(1.0)
+    check(re.fullmatch(r"CNTD, 2 minutes 5\d seconds left", reader.ask("read")["description"]),
+          "the countdown read a second later: %r" % (reader.ask("read"),))
+    # While the stopwatch runs, nothing is told, however long.
+    tell_and_check(s, reader, ["s", "b"], [(stop, "STOP, at zero"), r"STOP, running, 0\.\d\d seconds"])
+    tell_and_check(s, reader, [], [], settle=2.0)
+    check(re.fullmatch(r"STOP, running, [2-9]\.\d\d seconds", reader.ask("read")["description"]),
+          "the stopwatch read while it runs: %r" % (reader.ask("read"),))
+
+    # The menu, walked from the item the focus goes to: the captions as they
+    # are, each with what it does.
+    s.open_menu()
+    s.key("Down")
+    time.sleep(0.3)
+    menu = reader.ask("menu")
+    top = [(m["name"], m["description"]) for m in menu]
+    check(top[:2] == [("表示", "View: the whole device, only its LCD, or minimised"),
+                      ("常に手前に表示", "Always in front of other windows")], "the menu's first items: %r" % (top,))
+    check([m["name"] for m in menu] == ["表示", "常に手前に表示", "時計", "スキン", "記録", "リセット", "終了"],
+          "the menu's items: %r" % ([m["name"] for m in menu],))
+    check(all(m["description"] for m in menu), "every item says what it does: %r" % (top,))
+    clock = next(m for m in menu if m["name"] == "時計")
+    subs = [(i["name"], i["description"], i["checked"]) for i in clock.get("items", [])]
+    check(subs[:2] == [("[24時間] 通常時計", "24-hour clock, to the second", True),
+                       ("[12時間] 通常時計 ", "12-hour clock, to the second", False)],
+          "the clock submenu: %r" % (subs,))
+    check(not next(m for m in menu if m["name"] == "リセット")["enabled"], "リセット is unavailable")
+    s.key("Escape")
+    poll(lambda: not s.menu_windows(), timeout=3, what="the menu to close")
+    check(reader.quit() == 0, "the program ends as at a logout")
+
+    # In Japanese: the mode stored at exit, in Japanese words.
+    reader = e2e.ScreenReader(s, lang="ja_JP.UTF-8")
+    ready = reader.wait("ready", timeout=20)
+    check(ready == {"name": "STOP、ストップウォッチ", "description": "STOP、ゼロ"}, "in Japanese: %r" % (ready,))
+    s.focus(poll(s.viewable_window, timeout=10, what="the program's window"))
+    tell_and_check(s, reader, ["a"], [("STNG、連打", "STNG、ベスト 14")])
+    s.open_menu()
+    s.key("Down")
+    time.sleep(0.3)
+    menu = reader.ask("menu")
+    check([m["name"] for m in menu][:2] == ["表示", "常に手前に表示"] and not any(m["description"] for m in menu),
+          "in Japanese the captions need no words: %r" % ([(m["name"], m["description"]) for m in menu],))
+    s.key("Escape")
+    check(reader.quit() == 0, "the program ends as at a logout")
+
+
 SCENARIOS = {f.__name__: f for f in [
     first_start_then_exit, shooting_run, held_key_counts_once, best_survives_kill, startup_error,
     menu_commands, compact_view_clamp, shape_and_hole, drag_moves_window, hot_areas, ten_clicks,
     clock_shows_time, unwritable_config, special_settings_files, type_game_keypad, window_manager_rules,
     drags_at_every_edge, wayland_session,
     history_runs_and_window, history_window_installed, history_module_missing, keyboard_layouts,
-    outline_at_scale_two, controllers_play, controllers_window,
+    outline_at_scale_two, controllers_play, controllers_window, screen_reader,
 ]}
 
 

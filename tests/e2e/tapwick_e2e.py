@@ -9,6 +9,7 @@ the settings file on disk.
 
 import ctypes
 import ctypes.util
+import json
 import os
 import re
 import shutil
@@ -18,6 +19,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import zlib
 
@@ -1162,3 +1164,82 @@ MENU = {
     "HISTORY": (6, None),
     "Quit": (7, None),
 }
+
+
+class ScreenReader:
+    """The stand-in screen reader (screen_reader.py), in a session bus of its
+    own, with the program it starts, as a person who cannot see the LCD
+    runs it: QT_LINUX_ACCESSIBILITY_ALWAYS_ON, since no desktop here says a
+    screen reader is on, and the xcb platform, the one that registers with
+    the accessibility bus. Everything it says is kept in order."""
+
+    # Debian's own interpreter: python3-pyatspi is installed for it.
+    PYTHON = "/usr/bin/python3"
+
+    @classmethod
+    def missing(cls):
+        """What is missing to run it, or None."""
+        for tool in ("dbus-run-session", cls.PYTHON):
+            if not shutil.which(tool):
+                return "%s is not installed" % tool
+        if subprocess.run([cls.PYTHON, "-c", "import pyatspi"], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode != 0:
+            return "python3-pyatspi is not installed"
+        return None
+
+    def __init__(self, session, lang="C.UTF-8"):
+        env = dict(session.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb", LANG=lang)
+        helper = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "screen_reader.py")
+        # Its own process group: the bus, the registry and the program go
+        # with it when the session closes.
+        self.proc = subprocess.Popen(["dbus-run-session", "--", self.PYTHON, helper, session.program], env=env,
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=session.log,
+                                     text=True, encoding="utf-8", start_new_session=True)
+        session.procs.append(self.proc)
+        session.groups.append(self.proc)
+        self.heard = []
+        self._lock = threading.Lock()
+        threading.Thread(target=self._listen, daemon=True).start()
+
+    def _listen(self):
+        for line in self.proc.stdout:
+            try:
+                said = json.loads(line)
+            except ValueError:
+                continue
+            with self._lock:
+                self.heard.append(said)
+
+    def mark(self):
+        """A place in what was heard, to look from."""
+        with self._lock:
+            return len(self.heard)
+
+    def said(self, kind, since=0):
+        with self._lock:
+            return [h[kind] for h in self.heard[since:] if kind in h]
+
+    def wait(self, kind, since=0, timeout=10):
+        """The first message of `kind` heard after `since`."""
+        poll(lambda: self.said(kind, since), timeout=timeout, what="the screen reader to hear %s" % kind)
+        return self.said(kind, since)[0]
+
+    def ask(self, command, timeout=10):
+        """Sends `command` (read, menu) and returns the answer."""
+        since = self.mark()
+        self.proc.stdin.write(command + "\n")
+        self.proc.stdin.flush()
+        return self.wait(command, since, timeout)
+
+    def told(self, since=0):
+        """The readings the program told of since `since`, as (name, description)."""
+        return [(t["name"], t["description"]) for t in self.said("told", since)
+                if t["change"] == "accessible-description"]
+
+    def quit(self, timeout=10):
+        """Ends the program as a logout does, then the reader and its bus."""
+        self.proc.stdin.write("quit\n")
+        self.proc.stdin.flush()
+        status = self.wait("ended", timeout=timeout)
+        self.proc.wait(timeout)
+        return status

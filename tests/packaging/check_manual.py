@@ -98,8 +98,11 @@ def compare(what, in_help, in_page, page_part):
 
 
 # --- against --help ----------------------------------------------------------
+# The page is in English, and so is --help in the C locale.
 run = subprocess.run([tapwick, "--help"], capture_output=True, text=True,
-                     env={k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")})
+                     env=dict({k: v for k, v in os.environ.items()
+                               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "LANGUAGE", "LC_MESSAGES")},
+                              LC_ALL="C.UTF-8"))
 if run.returncode != 0:
     problems.append(f"tapwick --help exited with {run.returncode}: {run.stderr}")
 help_text = run.stdout

@@ -3,6 +3,7 @@
 #include "platform/device_window.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -332,6 +333,29 @@ TEST_F(DeviceWindowTest, RightClickOpensTheMenuWithCaptionsAndChecks)
     click(kFaceSpot, Qt::RightButton);
     EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("SKIN3"))->isChecked());
     EXPECT_FALSE(menu->findChild<QAction*>(QStringLiteral("SKIN0"))->isChecked());
+}
+
+TEST_F(DeviceWindowTest, AScreenReaderFindsTheModeAndTheLcdInWords)
+{
+    open("[MAX]\nSEC010=0E\n");
+    QAccessibleInterface* device = QAccessible::queryAccessibleInterface(window.get());
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->role(), QAccessible::Window);
+    EXPECT_EQ(device->text(QAccessible::Name).toStdString(), "STNG, rapid fire");
+    EXPECT_EQ(device->text(QAccessible::Description).toStdString(), "STNG, best 14");
+    // The window's title stays the device's own.
+    EXPECT_EQ(window->windowTitle().toStdString(), "Tapwick Advanced 2");
+
+    key(QEvent::KeyPress, Qt::Key_S);
+    key(QEvent::KeyRelease, Qt::Key_S);
+    EXPECT_EQ(device->text(QAccessible::Description).toStdString(), "STNG, best 14, 10 seconds");
+    for (int k : {Qt::Key_A, Qt::Key_A, Qt::Key_B, Qt::Key_V}) { // TIME, STOP, start, split
+        key(QEvent::KeyPress, k);
+        key(QEvent::KeyRelease, k);
+    }
+    EXPECT_EQ(device->text(QAccessible::Name).toStdString(), "STOP, stopwatch");
+    const std::string split = device->text(QAccessible::Description).toStdString();
+    EXPECT_EQ(split.rfind("STOP, split at 0.", 0), 0u) << split;
 }
 
 TEST_F(DeviceWindowTest, HistoryItemOpensOneHistoryWindow)

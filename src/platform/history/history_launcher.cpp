@@ -44,10 +44,9 @@ void HistoryLauncher::showProblem(const QString& reason)
         m_problem->setWindowModality(Qt::NonModal);
         m_problem->setAttribute(Qt::WA_DeleteOnClose);
     }
-    m_problem->setText(QStringLiteral("The history window cannot be opened. %1").arg(reason));
-    m_problem->setInformativeText(QStringLiteral("Every run is still recorded, and tapwick --history lists "
-                                                 "them. Installing Tapwick Advanced 2 again should bring "
-                                                 "the window back."));
+    m_problem->setText(tr("The history window cannot be opened. %1").arg(reason));
+    m_problem->setInformativeText(tr("Every run is still recorded, and tapwick --history lists them. "
+                                     "Installing Tapwick Advanced 2 again should bring the window back."));
     m_problem->show();
     m_problem->raise();
     m_problem->activateWindow();

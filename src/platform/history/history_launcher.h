@@ -3,6 +3,7 @@
 // module cannot be loaded. The device plays on either way.
 #pragma once
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QString>
 
@@ -15,6 +16,8 @@ class HistoryModule;
 class QtRunHistory;
 
 class HistoryLauncher {
+    Q_DECLARE_TR_FUNCTIONS(HistoryLauncher)
+
 public:
     // Without a recorder or a module there is no window to open.
     HistoryLauncher(QtRunHistory* history, HistoryModule* module) : m_history(history), m_module(module) {}

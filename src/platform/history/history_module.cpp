@@ -47,14 +47,14 @@ bool HistoryModule::load()
             }
         }
         if (file.isEmpty()) {
-            m_error = QStringLiteral("Its module, %1, is in neither %2 nor %3.")
+            m_error = tr("Its module, %1, is in neither %2 nor %3.")
                           .arg(QString::fromLatin1(kHistoryModuleFile),
                                QDir::toNativeSeparators(QFileInfo(candidates[0]).path()),
                                QDir::toNativeSeparators(QFileInfo(candidates[1]).path()));
             return false;
         }
     } else if (!QFileInfo::exists(file)) {
-        m_error = QStringLiteral("Its module, %1, is missing.").arg(QDir::toNativeSeparators(file));
+        m_error = tr("Its module, %1, is missing.").arg(QDir::toNativeSeparators(file));
         return false;
     }
 
@@ -63,7 +63,7 @@ bool HistoryModule::load()
     // not halfway through drawing a chart.
     library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
     if (!library.load()) {
-        m_error = QStringLiteral("Its module could not be loaded: %1.").arg(library.errorString());
+        m_error = tr("Its module could not be loaded: %1.").arg(library.errorString());
         return false;
     }
     // The library stays loaded when `library` goes: a window it made may
@@ -72,13 +72,13 @@ bool HistoryModule::load()
     const auto entry = reinterpret_cast<Entry>(library.resolve(kHistoryModuleEntry));
     const HistoryModuleEntry* found = entry ? entry() : nullptr;
     if (!found || !found->version || !found->createWindow) {
-        m_error = QStringLiteral("%1 is not the history window's module.").arg(QDir::toNativeSeparators(file));
+        m_error = tr("%1 is not the history window's module.").arg(QDir::toNativeSeparators(file));
         return false;
     }
     // Another version's window would misread this program's recorder.
     if (qstrcmp(found->version, kVersion) != 0) {
         m_error =
-            QStringLiteral("Its module, %1, belongs to version %2 of Tapwick Advanced 2, not to this one (%3).")
+            tr("Its module, %1, belongs to version %2 of Tapwick Advanced 2, not to this one (%3).")
                 .arg(QDir::toNativeSeparators(file), QString::fromUtf8(found->version), QString::fromLatin1(kVersion));
         return false;
     }

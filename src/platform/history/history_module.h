@@ -9,6 +9,7 @@
 // history_module.exports).
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,8 @@ inline constexpr char kHistoryModuleEntry[] = "tapwick_history_module";
 inline constexpr char kHistoryModuleFile[] = "history-window.so";
 
 class HistoryModule {
+    Q_DECLARE_TR_FUNCTIONS(HistoryModule)
+
 public:
     // Loads the module from `file`, or when empty from where it belongs.
     explicit HistoryModule(QString file = {});

@@ -1,0 +1,374 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Usage: tapwick [--help | --version | --history | --history=csv]
+
+Tapwick Advanced 2 - a desktop gadget in the shape of a handheld LCD game that
+counts how fast you can hit its buttons, and doubles as clock, stopwatch,
+countdown, slot machine and digit-typing race.
+
+Options:
+  --history      print every recorded run, newest first, as a table
+  --history=csv  print every recorded run as CSV, hit times included
+  --version      print the version
+  --help         print this help
+
+Keys:
+  A       SELECT (next mode)
+  S       START
+  B       A button
+  V       B button
+  0-9     digits (main row or keypad)
+  Z       centre the window on its monitor
+
+Mouse:
+  left click on a painted button   press it
+  left drag elsewhere on the body  move the window
+  right click on the body          menu: view, always in front, clock, skin,
+                                   history, quit
+
+Settings are kept in $XDG_CONFIG_HOME/TAPWICK/TAPWICK.ini
+(~/.config/TAPWICK/TAPWICK.ini when XDG_CONFIG_HOME is not set), the runs in
+$XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite).
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tapwick: unknown argument &apos;%1&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DISPLAY is not set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot open display &apos;%1&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tapwick: no graphical session (%1); Tapwick Advanced 2 needs a desktop to show its window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tapwick: %1 (the installation is incomplete)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HistoryLauncher</name>
+    <message>
+        <source>The history window cannot be opened. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every run is still recorded, and tapwick --history lists them. Installing Tapwick Advanced 2 again should bring the window back.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HistoryModule</name>
+    <message>
+        <source>Its module, %1, is in neither %2 nor %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its module, %1, is missing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its module could not be loaded: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not the history window&apos;s module.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its module, %1, belongs to version %2 of Tapwick Advanced 2, not to this one (%3).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>IniFileStore</name>
+    <message>
+        <source>not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>larger than 1 MiB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>another program holds its lock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>settings file %1: %2; it is neither read nor written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot save the settings to %1: %2; they are kept until the program ends</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the settings would grow beyond 1 MiB</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Pictures</name>
+    <message>
+        <source>missing asset %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>asset %1 is not a valid SVG picture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>asset %1 cannot be rendered</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReadingWords</name>
+    <message>
+        <source>STNG, rapid fire</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TIME, clock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>STOP, stopwatch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CNTD, countdown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SLOT, slot machine</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TYPE, digit-typing race</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n seconds</source>
+        <translation>
+            <numerusform>%n second</numerusform>
+            <numerusform>%n seconds</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 seconds</source>
+        <comment>a time with hundredths</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minutes %1 seconds</source>
+        <comment>a time with hundredths</comment>
+        <translation>
+            <numerusform>%n minute %1 seconds</numerusform>
+            <numerusform>%n minutes %1 seconds</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minutes</source>
+        <translation>
+            <numerusform>%n minute</numerusform>
+            <numerusform>%n minutes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minutes %1</source>
+        <comment>minutes, then seconds</comment>
+        <translation>
+            <numerusform>%n minute %1</numerusform>
+            <numerusform>%n minutes %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>STNG, best %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>STNG, best %1, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>STNG, %n hits, %1 left</source>
+        <translation>
+            <numerusform>STNG, %n hit, %1 left</numerusform>
+            <numerusform>STNG, %n hits, %1 left</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>STNG, new best %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>STNG, score %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TIME, about %1:%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TIME, %1:%2:%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>STOP, at zero</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>STOP, running, %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>STOP, stopped at %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>STOP, split at %1, still running</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>CNTD, %n minutes</source>
+        <translation>
+            <numerusform>CNTD, %n minute</numerusform>
+            <numerusform>CNTD, %n minutes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>CNTD, %1 left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CNTD, time is up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>SLOT, %n reels: %1</source>
+        <translation>
+            <numerusform>SLOT, %n reel: %1</numerusform>
+            <numerusform>SLOT, %n reels: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>SLOT, spinning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>SLOT, spinning, %n stopped: %1</source>
+        <comment>reels</comment>
+        <translation>
+            <numerusform>SLOT, spinning, %n stopped: %1</numerusform>
+            <numerusform>SLOT, spinning, %n stopped: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>TYPE, type %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>TYPE, %n typed, next %1</source>
+        <comment>digits</comment>
+        <translation>
+            <numerusform>TYPE, %n typed, next %1</numerusform>
+            <numerusform>TYPE, %n typed, next %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>TYPE, finished in %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tw::DeviceMenu</name>
+    <message>
+        <source>View: the whole device, only its LCD, or minimised</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Normal view: the whole device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compact view: only the LCD</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Minimise the window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Always in front of other windows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clock: how TIME shows the time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>24-hour clock, to the second</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>12-hour clock, to the second</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>24-hour about clock: only the hour or the half hour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>12-hour about clock: only the hour or the half hour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Skin: the device&apos;s look</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Skin Tapwick 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Skin Tapwick 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Skin Original 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Skin Original 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Skin Original 3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>History: every round and race recorded, with charts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset (not available)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exit, keeping the settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>

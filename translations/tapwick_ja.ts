@@ -1,0 +1,395 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja_JP">
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Usage: tapwick [--help | --version | --history | --history=csv]
+
+Tapwick Advanced 2 - a desktop gadget in the shape of a handheld LCD game that
+counts how fast you can hit its buttons, and doubles as clock, stopwatch,
+countdown, slot machine and digit-typing race.
+
+Options:
+  --history      print every recorded run, newest first, as a table
+  --history=csv  print every recorded run as CSV, hit times included
+  --version      print the version
+  --help         print this help
+
+Keys:
+  A       SELECT (next mode)
+  S       START
+  B       A button
+  V       B button
+  0-9     digits (main row or keypad)
+  Z       centre the window on its monitor
+
+Mouse:
+  left click on a painted button   press it
+  left drag elsewhere on the body  move the window
+  right click on the body          menu: view, always in front, clock, skin,
+                                   history, quit
+
+Settings are kept in $XDG_CONFIG_HOME/TAPWICK/TAPWICK.ini
+(~/.config/TAPWICK/TAPWICK.ini when XDG_CONFIG_HOME is not set), the runs in
+$XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite).
+</source>
+        <translation>使い方: tapwick [--help | --version | --history | --history=csv]
+
+Tapwick Advanced 2 - 携帯型の液晶ゲーム機の形をしたデスクトップ ガジェット。
+ボタンを打つ速さを数えるほか、時計、ストップウォッチ、カウントダウン、
+スロットマシン、数字タイピング レースにもなります。
+
+オプション:
+  --history      記録したすべてのラウンドを新しい順に表で表示する
+  --history=csv  記録したすべてのラウンドを打った時刻も含めて CSV で表示する
+  --version      バージョンを表示する
+  --help         このヘルプを表示する
+
+キー:
+  A       SELECT (次のモード)
+  S       START
+  B       A ボタン
+  V       B ボタン
+  0-9     数字 (最上段またはテンキー)
+  Z       ウィンドウをモニターの中央に戻す
+
+マウス:
+  描かれたボタンを左クリック    そのボタンを押す
+  本体のほかの場所を左ドラッグ  ウィンドウを動かす
+  本体を右クリック              メニュー: 表示、常に手前に表示、時計、
+                                スキン、記録、終了
+
+設定は $XDG_CONFIG_HOME/TAPWICK/TAPWICK.ini (XDG_CONFIG_HOME が
+設定されていなければ ~/.config/TAPWICK/TAPWICK.ini) に、ラウンドは
+$XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite)
+に保存されます。
+</translation>
+    </message>
+    <message>
+        <source>tapwick: unknown argument &apos;%1&apos;</source>
+        <translation>tapwick: 不明な引数 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>DISPLAY is not set</source>
+        <translation>DISPLAY が設定されていません</translation>
+    </message>
+    <message>
+        <source>cannot open display &apos;%1&apos;</source>
+        <translation>ディスプレイ &apos;%1&apos; を開けません</translation>
+    </message>
+    <message>
+        <source>tapwick: no graphical session (%1); Tapwick Advanced 2 needs a desktop to show its window</source>
+        <translation>tapwick: グラフィカル セッションがありません (%1)。Tapwick Advanced 2 のウィンドウを表示するにはデスクトップが必要です</translation>
+    </message>
+    <message>
+        <source>tapwick: %1 (the installation is incomplete)</source>
+        <translation>tapwick: %1 (インストールが不完全です)</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryLauncher</name>
+    <message>
+        <source>The history window cannot be opened. %1</source>
+        <translation>記録ウィンドウを開けません。%1</translation>
+    </message>
+    <message>
+        <source>Every run is still recorded, and tapwick --history lists them. Installing Tapwick Advanced 2 again should bring the window back.</source>
+        <translation>ラウンドはこれまでどおり記録され、tapwick --history で一覧できます。Tapwick Advanced 2 をインストールし直せば、ウィンドウは戻るはずです。</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryModule</name>
+    <message>
+        <source>Its module, %1, is in neither %2 nor %3.</source>
+        <translation>そのモジュール %1 が %2 にも %3 にもありません。</translation>
+    </message>
+    <message>
+        <source>Its module, %1, is missing.</source>
+        <translation>そのモジュール %1 がありません。</translation>
+    </message>
+    <message>
+        <source>Its module could not be loaded: %1.</source>
+        <translation>そのモジュールを読み込めませんでした: %1。</translation>
+    </message>
+    <message>
+        <source>%1 is not the history window&apos;s module.</source>
+        <translation>%1 は記録ウィンドウのモジュールではありません。</translation>
+    </message>
+    <message>
+        <source>Its module, %1, belongs to version %2 of Tapwick Advanced 2, not to this one (%3).</source>
+        <translation>そのモジュール %1 は Tapwick Advanced 2 のバージョン %2 のもので、このバージョン (%3) のものではありません。</translation>
+    </message>
+</context>
+<context>
+    <name>IniFileStore</name>
+    <message>
+        <source>not a regular file</source>
+        <translation>通常のファイルではありません</translation>
+    </message>
+    <message>
+        <source>larger than 1 MiB</source>
+        <translation>1 MiB より大きいファイルです</translation>
+    </message>
+    <message>
+        <source>another program holds its lock</source>
+        <translation>ほかのプログラムがロックしています</translation>
+    </message>
+    <message>
+        <source>settings file %1: %2; it is neither read nor written</source>
+        <translation>設定ファイル %1: %2。このファイルは読みも書きもしません</translation>
+    </message>
+    <message>
+        <source>cannot save the settings to %1: %2; they are kept until the program ends</source>
+        <translation>設定を %1 に保存できません: %2。設定はプログラムが終わるまで保持されます</translation>
+    </message>
+    <message>
+        <source>the settings would grow beyond 1 MiB</source>
+        <translation>設定が 1 MiB を超えてしまいます</translation>
+    </message>
+</context>
+<context>
+    <name>Pictures</name>
+    <message>
+        <source>missing asset %1</source>
+        <translation>素材 %1 がありません</translation>
+    </message>
+    <message>
+        <source>asset %1 is not a valid SVG picture</source>
+        <translation>素材 %1 は正しい SVG 画像ではありません</translation>
+    </message>
+    <message>
+        <source>asset %1 cannot be rendered</source>
+        <translation>素材 %1 を描画できません</translation>
+    </message>
+</context>
+<context>
+    <name>ReadingWords</name>
+    <message>
+        <source>STNG, rapid fire</source>
+        <translation>STNG、連打</translation>
+    </message>
+    <message>
+        <source>TIME, clock</source>
+        <translation>TIME、時計</translation>
+    </message>
+    <message>
+        <source>STOP, stopwatch</source>
+        <translation>STOP、ストップウォッチ</translation>
+    </message>
+    <message>
+        <source>CNTD, countdown</source>
+        <translation>CNTD、カウントダウン</translation>
+    </message>
+    <message>
+        <source>SLOT, slot machine</source>
+        <translation>SLOT、スロットマシン</translation>
+    </message>
+    <message>
+        <source>TYPE, digit-typing race</source>
+        <translation>TYPE、数字タイピング レース</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n seconds</source>
+        <translation>
+            <numerusform>%n 秒</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 seconds</source>
+        <comment>a time with hundredths</comment>
+        <translation>%1 秒</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minutes %1 seconds</source>
+        <comment>a time with hundredths</comment>
+        <translation>
+            <numerusform>%n 分 %1 秒</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minutes</source>
+        <translation>
+            <numerusform>%n 分</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minutes %1</source>
+        <comment>minutes, then seconds</comment>
+        <translation>
+            <numerusform>%n 分 %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>STNG, best %1</source>
+        <translation>STNG、ベスト %1</translation>
+    </message>
+    <message>
+        <source>STNG, best %1, %2</source>
+        <translation>STNG、ベスト %1、%2</translation>
+    </message>
+    <message numerus="yes">
+        <source>STNG, %n hits, %1 left</source>
+        <translation>
+            <numerusform>STNG、%n 打、残り %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>STNG, new best %1</source>
+        <translation>STNG、新記録 %1</translation>
+    </message>
+    <message>
+        <source>STNG, score %1</source>
+        <translation>STNG、スコア %1</translation>
+    </message>
+    <message>
+        <source>TIME, about %1:%2</source>
+        <translation>TIME、%1 時 %2 分ごろ</translation>
+    </message>
+    <message>
+        <source>TIME, %1:%2:%3</source>
+        <translation>TIME、%1 時 %2 分 %3 秒</translation>
+    </message>
+    <message>
+        <source>STOP, at zero</source>
+        <translation>STOP、ゼロ</translation>
+    </message>
+    <message>
+        <source>STOP, running, %1</source>
+        <translation>STOP、計測中、%1</translation>
+    </message>
+    <message>
+        <source>STOP, stopped at %1</source>
+        <translation>STOP、停止、%1</translation>
+    </message>
+    <message>
+        <source>STOP, split at %1, still running</source>
+        <translation>STOP、スプリット %1、計測は続いています</translation>
+    </message>
+    <message numerus="yes">
+        <source>CNTD, %n minutes</source>
+        <translation>
+            <numerusform>CNTD、%n 分</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>CNTD, %1 left</source>
+        <translation>CNTD、残り %1</translation>
+    </message>
+    <message>
+        <source>CNTD, time is up</source>
+        <translation>CNTD、時間になりました</translation>
+    </message>
+    <message numerus="yes">
+        <source>SLOT, %n reels: %1</source>
+        <translation>
+            <numerusform>SLOT、リール %n 本: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>SLOT, spinning</source>
+        <translation>SLOT、回転中</translation>
+    </message>
+    <message numerus="yes">
+        <source>SLOT, spinning, %n stopped: %1</source>
+        <comment>reels</comment>
+        <translation>
+            <numerusform>SLOT、回転中、%n 本停止: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>TYPE, type %1</source>
+        <translation>TYPE、打つ数字 %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>TYPE, %n typed, next %1</source>
+        <comment>digits</comment>
+        <translation>
+            <numerusform>TYPE、%n 個入力、次は %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>TYPE, finished in %1</source>
+        <translation>TYPE、完了、タイム %1</translation>
+    </message>
+</context>
+<context>
+    <name>tw::DeviceMenu</name>
+    <message>
+        <source>View: the whole device, only its LCD, or minimised</source>
+        <translation>表示: 本体全体、液晶だけ、または最小化</translation>
+    </message>
+    <message>
+        <source>Normal view: the whole device</source>
+        <translation>ノーマル表示: 本体全体</translation>
+    </message>
+    <message>
+        <source>Compact view: only the LCD</source>
+        <translation>コンパクト表示: 液晶だけ</translation>
+    </message>
+    <message>
+        <source>Minimise the window</source>
+        <translation>ウィンドウを最小化します</translation>
+    </message>
+    <message>
+        <source>Always in front of other windows</source>
+        <translation>ほかのウィンドウより常に手前に表示します</translation>
+    </message>
+    <message>
+        <source>Clock: how TIME shows the time</source>
+        <translation>時計: TIME での時刻の表し方</translation>
+    </message>
+    <message>
+        <source>24-hour clock, to the second</source>
+        <translation>24 時間制、秒まで</translation>
+    </message>
+    <message>
+        <source>12-hour clock, to the second</source>
+        <translation>12 時間制、秒まで</translation>
+    </message>
+    <message>
+        <source>24-hour about clock: only the hour or the half hour</source>
+        <translation>24 時間制のコロ時計: 正時か 30 分だけ</translation>
+    </message>
+    <message>
+        <source>12-hour about clock: only the hour or the half hour</source>
+        <translation>12 時間制のコロ時計: 正時か 30 分だけ</translation>
+    </message>
+    <message>
+        <source>Skin: the device&apos;s look</source>
+        <translation>スキン: 本体の見た目</translation>
+    </message>
+    <message>
+        <source>Skin Tapwick 1</source>
+        <translation>スキン Tapwick 1</translation>
+    </message>
+    <message>
+        <source>Skin Tapwick 2</source>
+        <translation>スキン Tapwick 2</translation>
+    </message>
+    <message>
+        <source>Skin Original 1</source>
+        <translation>スキン オリジナル 1</translation>
+    </message>
+    <message>
+        <source>Skin Original 2</source>
+        <translation>スキン オリジナル 2</translation>
+    </message>
+    <message>
+        <source>Skin Original 3</source>
+        <translation>スキン オリジナル 3</translation>
+    </message>
+    <message>
+        <source>History: every round and race recorded, with charts</source>
+        <translation>記録: 記録したすべてのラウンドとレースをグラフで</translation>
+    </message>
+    <message>
+        <source>Reset (not available)</source>
+        <translation>リセット (使えません)</translation>
+    </message>
+    <message>
+        <source>Exit, keeping the settings</source>
+        <translation>設定を保存して終了します</translation>
+    </message>
+</context>
+</TS>
