@@ -4,39 +4,6 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <source>Usage: tapwick [--help | --version | --history | --history=csv]
-
-Tapwick Advanced 2 - a desktop gadget in the shape of a handheld LCD game that
-counts how fast you can hit its buttons, and doubles as clock, stopwatch,
-countdown, slot machine and digit-typing race.
-
-Options:
-  --history      print every recorded run, newest first, as a table
-  --history=csv  print every recorded run as CSV, hit times included
-  --version      print the version
-  --help         print this help
-
-Keys:
-  A       SELECT (next mode)
-  S       START
-  B       A button
-  V       B button
-  0-9     digits (main row or keypad)
-  Z       centre the window on its monitor
-
-Mouse:
-  left click on a painted button   press it
-  left drag elsewhere on the body  move the window
-  right click on the body          menu: view, always in front, clock, skin,
-                                   history, quit
-
-Settings are kept in $XDG_CONFIG_HOME/TAPWICK/TAPWICK.ini
-(~/.config/TAPWICK/TAPWICK.ini when XDG_CONFIG_HOME is not set), the runs in
-$XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite).
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>tapwick: unknown argument &apos;%1&apos;</source>
         <translation type="unfinished"></translation>
     </message>
@@ -54,6 +21,69 @@ $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite).
     </message>
     <message>
         <source>tapwick: %1 (the installation is incomplete)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Usage: tapwick [--help | --version | --history | --history=csv | --controllers]
+
+Tapwick Advanced 2 - a desktop gadget in the shape of a handheld LCD game that
+counts how fast you can hit its buttons, and doubles as clock, stopwatch,
+countdown, slot machine and digit-typing race.
+
+Options:
+  --history      print every recorded run, newest first, as a table
+  --history=csv  print every recorded run as CSV, hit times included
+  --controllers  list the game controllers, whether each can be read, and
+                 which of their buttons are A, B, START and SELECT
+  --version      print the version
+  --help         print this help
+
+Keys:
+  A       SELECT (next mode)
+  S       START
+  B       A button
+  V       B button
+  0-9     digits (main row or keypad)
+  Z       centre the window on its monitor
+
+Mouse:
+  left click on a painted button   press it
+  left drag elsewhere on the body  move the window
+  right click on the body          menu: view, always in front, clock, skin,
+                                   controllers, history, quit
+
+Game controllers and arcade sticks play the device too, while one of its
+windows is active: by default a gamepad&apos;s right face button is A, its
+bottom one B, and its START and SELECT are START and SELECT; the menu&apos;s
+controllers window binds others.
+
+Settings are kept in $XDG_CONFIG_HOME/TAPWICK/TAPWICK.ini
+(~/.config/TAPWICK/TAPWICK.ini when XDG_CONFIG_HOME is not set), the runs in
+$XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite).
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ControllersCli</name>
+    <message>
+        <source>No game controllers found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(name unknown)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>readable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>buttons:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>none</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -293,6 +323,72 @@ $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite).
     </message>
 </context>
 <context>
+    <name>tw::Controllers</name>
+    <message>
+        <source>Not readable: permission denied. Your system gives you no access to %1; ask whoever looks after it for access to game controllers.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not readable: permission denied. %1 belongs to the group &quot;%2&quot;: add yourself to it (sudo usermod -aG %2 $USER), then log out and in again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not readable: it does not answer as an input device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not readable: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tw::ControllersWindow</name>
+    <message>
+        <source>Controller</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Node</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No game controllers found. Plug one in: it shows here at once.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bind…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(name unknown)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not readable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Buttons of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Press the button for %1 on %2…</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>tw::DeviceMenu</name>
     <message>
         <source>View: the whole device, only its LCD, or minimised</source>
@@ -368,6 +464,10 @@ $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite).
     </message>
     <message>
         <source>Exit, keeping the settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controllers: which buttons of a gamepad or arcade stick play the device</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

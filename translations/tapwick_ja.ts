@@ -4,69 +4,6 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <source>Usage: tapwick [--help | --version | --history | --history=csv]
-
-Tapwick Advanced 2 - a desktop gadget in the shape of a handheld LCD game that
-counts how fast you can hit its buttons, and doubles as clock, stopwatch,
-countdown, slot machine and digit-typing race.
-
-Options:
-  --history      print every recorded run, newest first, as a table
-  --history=csv  print every recorded run as CSV, hit times included
-  --version      print the version
-  --help         print this help
-
-Keys:
-  A       SELECT (next mode)
-  S       START
-  B       A button
-  V       B button
-  0-9     digits (main row or keypad)
-  Z       centre the window on its monitor
-
-Mouse:
-  left click on a painted button   press it
-  left drag elsewhere on the body  move the window
-  right click on the body          menu: view, always in front, clock, skin,
-                                   history, quit
-
-Settings are kept in $XDG_CONFIG_HOME/TAPWICK/TAPWICK.ini
-(~/.config/TAPWICK/TAPWICK.ini when XDG_CONFIG_HOME is not set), the runs in
-$XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite).
-</source>
-        <translation>使い方: tapwick [--help | --version | --history | --history=csv]
-
-Tapwick Advanced 2 - 携帯型の液晶ゲーム機の形をしたデスクトップ ガジェット。
-ボタンを打つ速さを数えるほか、時計、ストップウォッチ、カウントダウン、
-スロットマシン、数字タイピング レースにもなります。
-
-オプション:
-  --history      記録したすべてのラウンドを新しい順に表で表示する
-  --history=csv  記録したすべてのラウンドを打った時刻も含めて CSV で表示する
-  --version      バージョンを表示する
-  --help         このヘルプを表示する
-
-キー:
-  A       SELECT (次のモード)
-  S       START
-  B       A ボタン
-  V       B ボタン
-  0-9     数字 (最上段またはテンキー)
-  Z       ウィンドウをモニターの中央に戻す
-
-マウス:
-  描かれたボタンを左クリック    そのボタンを押す
-  本体のほかの場所を左ドラッグ  ウィンドウを動かす
-  本体を右クリック              メニュー: 表示、常に手前に表示、時計、
-                                スキン、記録、終了
-
-設定は $XDG_CONFIG_HOME/TAPWICK/TAPWICK.ini (XDG_CONFIG_HOME が
-設定されていなければ ~/.config/TAPWICK/TAPWICK.ini) に、ラウンドは
-$XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite)
-に保存されます。
-</translation>
-    </message>
-    <message>
         <source>tapwick: unknown argument &apos;%1&apos;</source>
         <translation>tapwick: 不明な引数 &apos;%1&apos;</translation>
     </message>
@@ -85,6 +22,106 @@ $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite)
     <message>
         <source>tapwick: %1 (the installation is incomplete)</source>
         <translation>tapwick: %1 (インストールが不完全です)</translation>
+    </message>
+    <message>
+        <source>Usage: tapwick [--help | --version | --history | --history=csv | --controllers]
+
+Tapwick Advanced 2 - a desktop gadget in the shape of a handheld LCD game that
+counts how fast you can hit its buttons, and doubles as clock, stopwatch,
+countdown, slot machine and digit-typing race.
+
+Options:
+  --history      print every recorded run, newest first, as a table
+  --history=csv  print every recorded run as CSV, hit times included
+  --controllers  list the game controllers, whether each can be read, and
+                 which of their buttons are A, B, START and SELECT
+  --version      print the version
+  --help         print this help
+
+Keys:
+  A       SELECT (next mode)
+  S       START
+  B       A button
+  V       B button
+  0-9     digits (main row or keypad)
+  Z       centre the window on its monitor
+
+Mouse:
+  left click on a painted button   press it
+  left drag elsewhere on the body  move the window
+  right click on the body          menu: view, always in front, clock, skin,
+                                   controllers, history, quit
+
+Game controllers and arcade sticks play the device too, while one of its
+windows is active: by default a gamepad&apos;s right face button is A, its
+bottom one B, and its START and SELECT are START and SELECT; the menu&apos;s
+controllers window binds others.
+
+Settings are kept in $XDG_CONFIG_HOME/TAPWICK/TAPWICK.ini
+(~/.config/TAPWICK/TAPWICK.ini when XDG_CONFIG_HOME is not set), the runs in
+$XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite).
+</source>
+        <translation>使い方: tapwick [--help | --version | --history | --history=csv | --controllers]
+
+Tapwick Advanced 2 - 携帯型の液晶ゲーム機の形をしたデスクトップ ガジェット。
+ボタンを打つ速さを数えるほか、時計、ストップウォッチ、カウントダウン、
+スロットマシン、数字タイピング レースにもなります。
+
+オプション:
+  --history      記録したすべてのラウンドを新しい順に表で表示する
+  --history=csv  記録したすべてのラウンドを打った時刻も含めて CSV で表示する
+  --controllers  ゲーム コントローラーと、それぞれを読めるかどうか、
+                 どのボタンが A、B、START、SELECT かを表示する
+  --version      バージョンを表示する
+  --help         このヘルプを表示する
+
+キー:
+  A       SELECT (次のモード)
+  S       START
+  B       A ボタン
+  V       B ボタン
+  0-9     数字 (最上段またはテンキー)
+  Z       ウィンドウをモニターの中央に戻す
+
+マウス:
+  描かれたボタンを左クリック    そのボタンを押す
+  本体のほかの場所を左ドラッグ  ウィンドウを動かす
+  本体を右クリック              メニュー: 表示、常に手前に表示、時計、
+                                スキン、コントローラー、記録、終了
+
+ゲーム コントローラーやアーケード スティックでも、本体のウィンドウが
+アクティブな間は遊べます。ゲームパッドの右のボタンが A、下のボタンが B、
+START と SELECT がそのまま START と SELECT です。ほかのボタンはメニューの
+コントローラー ウィンドウで割り当てます。
+
+設定は $XDG_CONFIG_HOME/TAPWICK/TAPWICK.ini (XDG_CONFIG_HOME が
+設定されていなければ ~/.config/TAPWICK/TAPWICK.ini) に、ラウンドは
+$XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite)
+に保存されます。
+</translation>
+    </message>
+</context>
+<context>
+    <name>ControllersCli</name>
+    <message>
+        <source>No game controllers found.</source>
+        <translation>ゲーム コントローラーが見つかりません。</translation>
+    </message>
+    <message>
+        <source>(name unknown)</source>
+        <translation>(名前不明)</translation>
+    </message>
+    <message>
+        <source>readable</source>
+        <translation>読めます</translation>
+    </message>
+    <message>
+        <source>buttons:</source>
+        <translation>ボタン:</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>なし</translation>
     </message>
 </context>
 <context>
@@ -314,6 +351,72 @@ $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite)
     </message>
 </context>
 <context>
+    <name>tw::Controllers</name>
+    <message>
+        <source>Not readable: permission denied. Your system gives you no access to %1; ask whoever looks after it for access to game controllers.</source>
+        <translation>読めません: アクセスが拒否されました。このシステムでは %1 を使う権限がありません。システムの管理者にゲーム コントローラーを使えるよう頼んでください。</translation>
+    </message>
+    <message>
+        <source>Not readable: permission denied. %1 belongs to the group &quot;%2&quot;: add yourself to it (sudo usermod -aG %2 $USER), then log out and in again.</source>
+        <translation>読めません: アクセスが拒否されました。%1 はグループ &quot;%2&quot; のものです。自分をそのグループに加え (sudo usermod -aG %2 $USER)、ログインし直してください。</translation>
+    </message>
+    <message>
+        <source>Not readable: it does not answer as an input device.</source>
+        <translation>読めません: 入力デバイスとして応答しません。</translation>
+    </message>
+    <message>
+        <source>Not readable: %1.</source>
+        <translation>読めません: %1。</translation>
+    </message>
+</context>
+<context>
+    <name>tw::ControllersWindow</name>
+    <message>
+        <source>Controller</source>
+        <translation>コントローラー</translation>
+    </message>
+    <message>
+        <source>Node</source>
+        <translation>ノード</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>状態</translation>
+    </message>
+    <message>
+        <source>No game controllers found. Plug one in: it shows here at once.</source>
+        <translation>ゲーム コントローラーが見つかりません。つなぐとすぐにここに表示されます。</translation>
+    </message>
+    <message>
+        <source>Bind…</source>
+        <translation>割り当て…</translation>
+    </message>
+    <message>
+        <source>(name unknown)</source>
+        <translation>(名前不明)</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>使えます</translation>
+    </message>
+    <message>
+        <source>Not readable</source>
+        <translation>読めません</translation>
+    </message>
+    <message>
+        <source>Buttons of %1</source>
+        <translation>%1 のボタン</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>Press the button for %1 on %2…</source>
+        <translation>%2 で %1 にするボタンを押してください…</translation>
+    </message>
+</context>
+<context>
     <name>tw::DeviceMenu</name>
     <message>
         <source>View: the whole device, only its LCD, or minimised</source>
@@ -390,6 +493,10 @@ $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite)
     <message>
         <source>Exit, keeping the settings</source>
         <translation>設定を保存して終了します</translation>
+    </message>
+    <message>
+        <source>Controllers: which buttons of a gamepad or arcade stick play the device</source>
+        <translation>コントローラー: ゲームパッドやアーケード スティックのどのボタンで遊ぶか</translation>
     </message>
 </context>
 </TS>

@@ -190,11 +190,11 @@ int main(int argc, char** argv)
             return tw::printHistory(argc, argv, tw::HistoryFormat::Table);
         if (std::strcmp(argv[i], "--history=csv") == 0)
             return tw::printHistory(argc, argv, tw::HistoryFormat::Csv);
-        if (std::strcmp(argv[i], "--controllers") == 0)
-            return tw::printControllers();
         // Words for the player need the application and its catalogues.
         QCoreApplication app(argc, argv);
         tw::installTranslations();
+        if (std::strcmp(argv[i], "--controllers") == 0)
+            return tw::printControllers();
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(CommandLine::usage().toUtf8().constData(), stdout);
             return 0;

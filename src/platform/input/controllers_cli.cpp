@@ -1,5 +1,7 @@
 #include "platform/input/controllers_cli.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 #include <string>
 
@@ -9,32 +11,45 @@
 
 namespace tw {
 
+namespace {
+
+// The listing's words, in the player's language.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(ControllersCli)
+};
+
+void put(const QString& line)
+{
+    std::puts(line.toUtf8().constData());
+}
+
+} // namespace
+
 int printControllers()
 {
     const std::vector<EvdevInfo> found = scanControllers();
     if (found.empty()) {
-        std::puts("No game controllers found.");
+        put(Text::tr("No game controllers found."));
         return 0;
     }
     IniFileStore store;
     ControllerBindings bindings(store);
     for (const EvdevInfo& c : found) {
-        std::string head = c.node() + "  " + (c.name.empty() ? "(name unknown)" : c.name);
+        QString head = QString::fromStdString(c.node()) + QStringLiteral("  ") +
+                       (c.name.empty() ? Text::tr("(name unknown)") : QString::fromStdString(c.name));
         if (c.known)
-            head += " (" + c.modelId() + ")";
-        std::puts(head.c_str());
-        if (c.openError == 0)
-            std::puts("    readable");
-        else
-            std::printf("    %s\n", Controllers::problem(c).toLocal8Bit().constData());
+            head += QStringLiteral(" (%1)").arg(QString::fromStdString(c.modelId()));
+        put(head);
+        put(QStringLiteral("    ") + (c.openError == 0 ? Text::tr("readable") : Controllers::problem(c)));
         if (!c.known)
             continue;
-        std::string line = "    buttons:";
+        QString line = QStringLiteral("    ") + Text::tr("buttons:");
         for (int16_t key : kBindableKeys) {
             const std::optional<uint16_t> b = bindings.buttonFor(c, key);
-            line += std::string(" ") + deviceButtonName(key) + "=" + (b ? buttonName(*b) : "none");
+            line += QStringLiteral(" %1=%2").arg(QString::fromLatin1(deviceButtonName(key)),
+                                                 b ? QString::fromStdString(buttonName(*b)) : Text::tr("none"));
         }
-        std::puts(line.c_str());
+        put(line);
     }
     return 0;
 }
