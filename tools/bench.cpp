@@ -479,6 +479,7 @@ struct ReaderSession {
     pid_t group = -1;   // dbus-run-session, leading a process group
     pid_t program = -1; // the program, a grandchild
     int out = -1;       // what the reader says, one JSON object a line
+    int in = -1;        // its commands: closing it ends the program
     std::string config;
     std::string pending;
 
@@ -508,12 +509,18 @@ ReaderSession launchWithReader(const XServer& x, const std::string& ini, bool li
 {
     ReaderSession r;
     r.config = makeConfig(ini);
-    int fds[2];
+    int fds[2], commands[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return r;
+    if (pipe2(commands, O_CLOEXEC) != 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return r;
+    }
     r.group = fork();
     if (r.group == 0) {
         setsid();
+        dup2(commands[0], 0);
         dup2(fds[1], 1);
         const int devnull = open("/dev/null", O_WRONLY);
         dup2(devnull, 2);
@@ -532,10 +539,14 @@ ReaderSession launchWithReader(const XServer& x, const std::string& ini, bool li
         _exit(127);
     }
     close(fds[1]);
+    close(commands[0]);
     r.out = fds[0];
+    r.in = commands[1];
     fcntl(r.out, F_SETFL, O_NONBLOCK);
     const auto start = Clock::now();
-    while (r.program < 0 && secondsSince(start) < 10) {
+    // The accessibility bus and its registry start first; give them time on
+    // a busy machine.
+    while (r.program < 0 && secondsSince(start) < 30) {
         for (const std::string& line : r.heard()) {
             if (line.rfind("{\"started\": ", 0) == 0)
                 r.program = std::atoi(line.c_str() + 12);
@@ -547,8 +558,9 @@ ReaderSession launchWithReader(const XServer& x, const std::string& ini, bool li
 
 void finish(ReaderSession& r)
 {
-    if (r.program > 0)
-        kill(r.program, SIGTERM);
+    // The reader ends the program when its commands end.
+    if (r.in >= 0)
+        close(r.in);
     if (r.group > 0) {
         const auto start = Clock::now();
         while (waitpid(r.group, nullptr, WNOHANG) == 0 && secondsSince(start) < 5)
@@ -570,7 +582,7 @@ std::pair<double, int> cpuShareWithReader(XServer& x, const char* ini, const std
     Display* d = x.dpy();
     ReaderSession r = launchWithReader(x, ini, listening);
     Program shown;
-    if (r.program < 0 || !ready(d, shown)) {
+    if (r.program < 0 || !waitWindow(d, 30) || !ready(d, shown)) {
         finish(r);
         return {-1, 0};
     }

@@ -1282,7 +1282,7 @@ def screen_reader(s):
     top = [(m["name"], m["description"]) for m in menu]
     check(top[:2] == [("表示", "View: the whole device, only its LCD, or minimised"),
                       ("常に手前に表示", "Always in front of other windows")], "the menu's first items: %r" % (top,))
-    check([m["name"] for m in menu] == ["表示", "常に手前に表示", "時計", "スキン", "記録", "リセット", "終了"],
+    check([m["name"] for m in menu] == ["表示", "常に手前に表示", "時計", "スキン", "コントローラー", "記録", "リセット", "終了"],
           "the menu's items: %r" % ([m["name"] for m in menu],))
     check(all(m["description"] for m in menu), "every item says what it does: %r" % (top,))
     clock = next(m for m in menu if m["name"] == "時計")

@@ -159,7 +159,7 @@ TEST(Language, TheReadingInWordsInEitherLanguage)
 struct OpenedMenu {
     QWidget owner;
     Menu state;
-    DeviceMenu menu{owner, [this]() -> const Menu& { return state; }, [](MenuItem) {}, true};
+    DeviceMenu menu{owner, [this]() -> const Menu& { return state; }, [](MenuItem) {}, true, true};
     QMenu* popup()
     {
         menu.popup({0, 0});
@@ -193,7 +193,7 @@ TEST(Language, OutsideJapaneseEveryMenuItemSaysWhatItDoes)
         EXPECT_EQ(item->text(QAccessible::Description), action->toolTip()) << e.name;
         EXPECT_EQ(item->role(), QAccessible::MenuItem) << e.name;
     }
-    EXPECT_EQ(items, 19);
+    EXPECT_EQ(items, 20);
     EXPECT_EQ(menu->findChild<QAction*>(QStringLiteral("CLOCK_12_ABOUT"))->toolTip().toStdString(),
               "12-hour about clock: only the hour or the half hour");
     menu->close();
