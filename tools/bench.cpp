@@ -34,7 +34,7 @@
 #include "bench_history.h"
 #include "bench_report.h"
 #include "device/device.h"
-#include "device/dispatcher.h"
+#include "parts/key_codes.h"
 #include "platform/ini_file_store.h"
 
 #include <X11/Xlib.h>

@@ -5,7 +5,7 @@ namespace tw {
 void Countdown::DispMode_Countdown(const int16_t& SelectMinutes)
 {
     static constexpr int16_t kMinutes[] = {2, 3, 5};
-    // The preset is always 0 to 2; another value does nothing, as on the device.
+    // The preset is always 0 to 2; another value does nothing, as in the original design.
     if (SelectMinutes < 0 || SelectMinutes > 2)
         return;
     CountMin = kMinutes[SelectMinutes];

@@ -7,7 +7,7 @@
 
 namespace tw {
 
-// CountdownRun.
+// The countdown's state, CountdownRun; the values are the original design's.
 enum class CountdownState : int16_t { Idle = 0, Counting = 1, Finished = 2 };
 
 class Countdown : public TimedActivity {

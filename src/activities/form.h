@@ -1,6 +1,8 @@
 // The window object's shared state: what several parts of the device read or
 // write, and nothing else. Each activity keeps its own state and changes
-// another's only through that activity's procedures.
+// another's only through that activity's procedures. Whoever works on it
+// calls it `f`, so `f.ModeNo` reads as the original design's `ModeNo`; the
+// variables keep the original's names (ARCHITECTURE.md, glossary).
 #pragma once
 
 #include <cstdint>
@@ -42,6 +44,9 @@ struct Form {
     int64_t TimeNow = 0;
     int64_t TimeElapsed = 0;
 
+    // The timer controls under their original names: Timer1 blinks the mode
+    // marker during a stopwatch split, ModeBlink during a TYPE game,
+    // ScoreBlink the score after a new best.
     BlinkTimer Timer1;
     BlinkTimer ModeBlink;
     BlinkTimer ScoreBlink;

@@ -22,7 +22,8 @@ void MarkerBlink::Timer1_Timer()
 
 void MarkerBlink::ModeBlink_Timer()
 {
-    // ModeBlink ticks only during a game in TYPE; the device's tests of mode and end are kept as they cost nothing.
+    // ModeBlink ticks only during a game in TYPE; the original design's tests of mode and end are kept as they
+    // cost nothing.
     if (ModeBlinkPhase == 1 && !m_type.finished() && f.ModeNo == Mode::TYPE) {
         f.lcd.setVisible(Slot::mode, false);
         ModeBlinkPhase = -1;

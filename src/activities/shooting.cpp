@@ -1,5 +1,7 @@
 #include "activities/shooting.h"
 
+#include "activities/digits.h"
+
 namespace tw {
 
 void Shooting::arm()
@@ -47,24 +49,12 @@ void Shooting::hit(Button button)
 
 void Shooting::showNumber(int value)
 {
-    int rest = value;
-    int th = 0, hu = 0, te = 0;
-    while (rest >= 1000) {
-        rest -= 1000;
-        ++th;
-    }
-    while (rest >= 100) {
-        rest -= 100;
-        ++hu;
-    }
-    while (rest >= 10) {
-        rest -= 10;
-        ++te;
-    }
-    f.lcd.show(Slot::s1000, GlyphSet::a, value >= 1000 ? th : Glyph::Blank);
-    f.lcd.show(Slot::s0100, GlyphSet::a, value >= 100 ? hu : Glyph::Blank);
-    f.lcd.show(Slot::s0010, GlyphSet::a, value >= 10 ? te : Glyph::Blank);
-    f.lcd.show(Slot::s0001, GlyphSet::a, rest);
+    // Leading places stay blank; the units always show.
+    const ScoreDigits d = splitScore(value);
+    f.lcd.show(Slot::s1000, GlyphSet::a, value >= 1000 ? d.thousands : Glyph::Blank);
+    f.lcd.show(Slot::s0100, GlyphSet::a, value >= 100 ? d.hundreds : Glyph::Blank);
+    f.lcd.show(Slot::s0010, GlyphSet::a, value >= 10 ? d.tens : Glyph::Blank);
+    f.lcd.show(Slot::s0001, GlyphSet::a, d.units);
 }
 
 void Shooting::Mode_Shooting()
@@ -148,7 +138,7 @@ void Shooting::DispMode_Shooting()
 
 void Shooting::ScoreBlink_Timer()
 {
-    // ScoreBlink ticks only in STNG after a new best; the device's guard is kept as it costs nothing.
+    // ScoreBlink ticks only in STNG after a new best; the original design's guard is kept as it costs nothing.
     if (!ScoreBlinkOn || f.ModeNo != Mode::STNG)
         return;
     const bool show = ScoreBlinkPhase != 1;

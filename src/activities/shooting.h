@@ -11,7 +11,7 @@
 
 namespace tw {
 
-// ShotState.
+// The stage of a measurement, ShotState; the values are the original design's.
 enum class ShootingState : int16_t { Idle = 0, Armed = 1, Running = 2 };
 
 // Where the best score is kept between runs. The device implements it with

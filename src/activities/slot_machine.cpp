@@ -95,7 +95,7 @@ void SlotMachine::pass()
         SlotSpinning = false;
         return;
     }
-    // The loop's next poll follows at once and draws the step.
+    // The original design's loop drew each step at its very next poll; draw it now.
     showReels();
 }
 

@@ -40,7 +40,7 @@ void Stopwatch::pass()
         return;
     f.TimeNow = f.now;
     f.TimeElapsed = f.TimeNow - f.TimeStart;
-    // Time never runs back in the core; a negative reading would show zero, as on the device.
+    // Time never runs back in the core; a negative reading would show zero, as in the original design.
     const int64_t ms = f.TimeElapsed < 0 ? 0 : f.TimeElapsed % kHour;
     const TimeDigits d = splitMilliseconds(ms);
     if (StopState != S::Split) {
@@ -91,7 +91,7 @@ void Stopwatch::buttonA()
         break;
     case S::Stopped: StopState = S::Resuming; break;
     // The pass right after each press takes up Resuming and NewSplit, so no
-    // press finds them; the device's table is kept all the same.
+    // press finds them; the original design's table is kept all the same.
     case S::Resuming:
         StopState = S::Running;
         m_marker.markerBlinking();

@@ -135,7 +135,8 @@ std::optional<int64_t> Device::nextDeadline() const
 
 void Device::afterInput()
 {
-    // The loop polls again as soon as the handler returns.
+    // The running activity takes a pass after every input: the original's
+    // loop polled again as soon as the nested handler returned.
     if (TimedActivity* loop = activeLoop())
         loop->pass();
 }

@@ -42,7 +42,8 @@ public:
     void acknowledgeStartupError();
 
     // Stores the settings (Cancel 2: resets them) and ends the device; after
-    // it nothing runs and ended() is true.
+    // it nothing runs and ended() is true. `Cancel` is the original design's
+    // name for the argument; it never cancels anything.
     void Form_Unload(int16_t Cancel);
     void Quit_Click() { Form_Unload(0); }
     bool ended() const { return m_ended; }

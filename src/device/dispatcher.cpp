@@ -14,7 +14,7 @@ void Dispatcher::Form_KeyDown(int16_t KeyCode)
 {
     if (const auto digit = Key::digitOf(KeyCode)) {
         if (f.ModeNo == Mode::TYPE)
-            m.type.Mode_Type_run(*digit);
+            m_activities.type.Mode_Type_run(*digit);
         return;
     }
     switch (KeyCode) {
@@ -22,7 +22,7 @@ void Dispatcher::Form_KeyDown(int16_t KeyCode)
     case Key::START: start(); break;
     case Key::A: buttonA(); break;
     case Key::B: buttonB(); break;
-    case Key::Centre: m.views.centre(); break;
+    case Key::Centre: m_activities.views.centre(); break;
     default: break;
     }
 }
@@ -38,50 +38,50 @@ void Dispatcher::Form_KeyUp(int16_t KeyCode)
 void Dispatcher::select()
 {
     // A shooting run cannot be abandoned.
-    if (m.shooting.state() == ShootingState::Running)
+    if (m_activities.shooting.state() == ShootingState::Running)
         return;
     const int16_t number = static_cast<int16_t>(f.ModeNo);
     f.ModeNo = number > f.ModeLimit ? Mode::STNG : static_cast<Mode>(number + 1);
     // The marker points at the mode's name printed under the LCD.
-    f.lcd.setLeft(Slot::mode, 238 + 19 * static_cast<int>(f.ModeNo));
-    m.stopwatch.Mode_Countdown_Stop_Clear();
+    f.lcd.setLeft(Slot::mode, markerLeft(static_cast<int>(f.ModeNo)));
+    m_activities.stopwatch.Mode_Countdown_Stop_Clear();
     switch (f.ModeNo) {
     case Mode::STNG:
         f.ModeBlink.setInterval(0, f.now);
         f.lcd.showLabel(Label::STNG);
         f.lcd.show(Slot::t10, GlyphSet::b, Glyph::Blank);
         f.lcd.show(Slot::t01, GlyphSet::b, Glyph::Blank);
-        m.clock.stop();
+        m_activities.clock.stop();
         for (Slot s : kLargeDigits)
             f.lcd.setVisible(s, true);
         f.lcd.setVisible(Slot::mode, true);
         f.lcd.setVisible(Slot::dot, false);
-        m.slot.Mode_Slot_Clear();
-        m.shooting.DispMode_Shooting();
+        m_activities.slot.Mode_Slot_Clear();
+        m_activities.shooting.DispMode_Shooting();
         break;
     case Mode::TIME:
         f.lcd.showLabel(Label::TIME);
-        m.shooting.disarm();
+        m_activities.shooting.disarm();
         f.ScoreBlink.setInterval(0, f.now);
         for (Slot s : kLargeDigits)
             f.lcd.setVisible(s, true);
-        m.clock.Mode_Clock();
+        m_activities.clock.Mode_Clock();
         break;
     case Mode::STOP:
         f.lcd.showLabel(Label::STOP);
-        m.clock.stop();
+        m_activities.clock.stop();
         f.CountType = CountFace::Stopwatch;
-        m.stopwatch.Mode_Stop();
+        m_activities.stopwatch.Mode_Stop();
         break;
     case Mode::SLOT:
         f.lcd.showLabel(Label::SLOT);
-        m.slot.enter();
+        m_activities.slot.enter();
         break;
     case Mode::TYPE:
         f.lcd.showLabel(Label::TYPE);
         f.lcd.setVisible(Slot::dot, false);
-        m.slot.Mode_Slot_Clear();
-        m.type.Mode_Type();
+        m_activities.slot.Mode_Slot_Clear();
+        m_activities.type.Mode_Type();
         break;
     }
 }
@@ -89,26 +89,26 @@ void Dispatcher::select()
 void Dispatcher::start()
 {
     switch (f.ModeNo) {
-    case Mode::STNG: m.shooting.arm(); break;
+    case Mode::STNG: m_activities.shooting.arm(); break;
     case Mode::TIME: break;
     case Mode::STOP:
-        m.stopwatch.Mode_Countdown_Stop_Clear();
+        m_activities.stopwatch.Mode_Countdown_Stop_Clear();
         if (f.CountType == CountFace::Countdown) {
             f.CountType = CountFace::Stopwatch;
-            m.stopwatch.Mode_Stop();
+            m_activities.stopwatch.Mode_Stop();
             f.lcd.showLabel(Label::STOP);
         } else {
             f.CountType = CountFace::Countdown;
             f.lcd.show(Slot::s1000, GlyphSet::a, Glyph::Blank);
-            m.countdown.showPreset();
+            m_activities.countdown.showPreset();
             f.lcd.showLabel(Label::CNTD);
         }
         break;
-    case Mode::SLOT: m.slot.start(); break;
+    case Mode::SLOT: m_activities.slot.start(); break;
     case Mode::TYPE:
-        if (m.type.finished()) {
+        if (m_activities.type.finished()) {
             f.lcd.setVisible(Slot::dot, false);
-            m.type.Mode_Type();
+            m_activities.type.Mode_Type();
         }
         break;
     }
@@ -117,14 +117,14 @@ void Dispatcher::start()
 void Dispatcher::buttonA()
 {
     switch (f.ModeNo) {
-    case Mode::STNG: m.shooting.hit(Shooting::Button::A); break;
+    case Mode::STNG: m_activities.shooting.hit(Shooting::Button::A); break;
     case Mode::STOP:
         if (f.CountType == CountFace::Countdown)
-            m.countdown.buttonA();
+            m_activities.countdown.buttonA();
         else
-            m.stopwatch.buttonA();
+            m_activities.stopwatch.buttonA();
         break;
-    case Mode::SLOT: m.slot.stopNext(); break;
+    case Mode::SLOT: m_activities.slot.stopNext(); break;
     case Mode::TIME:
     case Mode::TYPE: break;
     }
@@ -133,14 +133,14 @@ void Dispatcher::buttonA()
 void Dispatcher::buttonB()
 {
     switch (f.ModeNo) {
-    case Mode::STNG: m.shooting.hit(Shooting::Button::B); break;
+    case Mode::STNG: m_activities.shooting.hit(Shooting::Button::B); break;
     case Mode::STOP:
         if (f.CountType == CountFace::Countdown)
-            m.countdown.buttonB();
+            m_activities.countdown.buttonB();
         else
-            m.stopwatch.buttonB();
+            m_activities.stopwatch.buttonB();
         break;
-    case Mode::SLOT: m.slot.switchReels(); break;
+    case Mode::SLOT: m_activities.slot.switchReels(); break;
     case Mode::TIME:
     case Mode::TYPE: break;
     }

@@ -17,6 +17,7 @@ class SlotMachine;
 class TypeGame;
 class Views;
 
+// What the dispatcher works on: each activity, through its named procedures.
 struct Activities {
     Shooting& shooting;
     Clock& clock;
@@ -29,7 +30,7 @@ struct Activities {
 
 class Dispatcher {
 public:
-    Dispatcher(Form& form, Activities activities) : f(form), m(activities) {}
+    Dispatcher(Form& form, Activities activities) : f(form), m_activities(activities) {}
 
     // No shift state is handed in: Shift, Ctrl and Alt with a key act as the
     // key alone.
@@ -43,7 +44,7 @@ private:
     void buttonB();
 
     Form& f;
-    Activities m;
+    Activities m_activities;
 };
 
 } // namespace tw

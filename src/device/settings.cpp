@@ -56,10 +56,11 @@ void SettingsIo::Load_FormPos()
     p.x = toInt32(get(kSetup, "POSI_X", positionToText(centre.x)));
     p.y = toInt32(get(kSetup, "POSI_Y", positionToText(centre.y)));
     const bool compact = toInt16(get(kSetup, "COMPACT", "0")) != 0;
-    const bool behind = toBool(get(kSetup, "BEHIND", "True"));
+    // "BEHIND" holds the always-in-front state: True keeps the window in front.
+    const bool inFront = toBool(get(kSetup, "BEHIND", "True"));
     const View view = compact ? View::Compact : View::Normal;
     p = clampToScreen(p, view, monitorFor(p, view, screens));
-    f.menu.setChecked(MenuItem::TOP_VIEW, !behind);
+    f.menu.setChecked(MenuItem::TOP_VIEW, !inFront);
     m_views.TOP_VIEW_Click();
     m_window.move(p);
     m_positionRestored = true;

@@ -18,7 +18,7 @@ inline constexpr const char* kSetup = "SETUP";
 inline constexpr const char* kMax = "MAX";
 
 // Sets the shared form variables to their start values; each activity starts
-// from its own.
+// from its own. Spelt as in the original design (ARCHITECTURE.md, glossary).
 void DefaltVar(Form& f);
 
 class SettingsIo {

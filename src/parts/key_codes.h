@@ -28,6 +28,20 @@ constexpr int16_t keypad(int d)
     return static_cast<int16_t>(Keypad0 + d);
 }
 
+// The device key a letter stands for, in either case, or nothing for the
+// letters the device does not use. The one table of the device's letters:
+// every keyboard reading finds its letters here.
+constexpr std::optional<int16_t> ofLetter(char32_t letter)
+{
+    if (letter >= 'a' && letter <= 'z')
+        letter -= 'a' - 'A';
+    for (const int16_t code : {SELECT, START, A, B, Centre}) {
+        if (static_cast<char32_t>(code) == letter)
+            return code;
+    }
+    return std::nullopt;
+}
+
 // The digit a code types, from either row, or nothing for other codes.
 constexpr std::optional<int16_t> digitOf(int16_t code)
 {

@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "parts/window_rules.h"
+
 namespace tw {
 
 int setCount(GlyphSet set)
@@ -22,7 +24,7 @@ Size pictureSize(Picture p)
     case GlyphSet::a: return p.index == Glyph::Colon ? Size{8, 32} : Size{19, 32};
     case GlyphSet::b: return p.index == Glyph::Bar ? Size{9, 3} : Size{15, 24};
     case GlyphSet::c: return p.index == static_cast<int>(Label::Blank) ? Size{25, 8} : Size{25, 10};
-    case GlyphSet::skin: return {430, 263};
+    case GlyphSet::skin: return {kFaceWidth, kFaceHeight};
     case GlyphSet::None: return {};
     }
     return {};
@@ -112,7 +114,7 @@ int Lcd::marker() const
     const auto& s = (*this)[Slot::mode];
     if (!s.visible || s.picture.set != GlyphSet::b)
         return -1;
-    return (s.left - 238) / 19;
+    return (s.left - kMarkerFirstLeft) / kMarkerStep;
 }
 
 void SetForm(Lcd& lcd)
@@ -127,7 +129,7 @@ void SetForm(Lcd& lcd)
     lcd.place(Slot::t01, 348, 69);
     lcd.place(Slot::dot, 278, 61);
     lcd.place(Slot::mode_view, 223, 49);
-    lcd.place(Slot::mode, 238, 95);
+    lcd.place(Slot::mode, markerLeft(0), kMarkerTop);
 }
 
 void DspGraphic(Lcd& lcd)

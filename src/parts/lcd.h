@@ -28,12 +28,25 @@ Size pictureSize(Picture p);
 // Number of pictures in each set: a 12, b 14, c 7, skins 5.
 int setCount(GlyphSet set);
 
-// Slots, in stacking order from the bottom up.
+// Slots, in stacking order from the bottom up, under the original design's
+// names: Paneru (panel) is the face of the normal view, Compact the compact
+// one; s1000 to s0001 are the large places by place value, t10 and t01 the
+// small ones, dot the colon, mode the marker and mode_view the label.
 enum class Slot : uint8_t { Compact, Paneru, s1000, s0100, s0010, s0001, t10, t01, dot, mode, mode_view, Count };
 inline constexpr int kSlotCount = static_cast<int>(Slot::Count);
 
 // The four large figure places, left to right.
 inline constexpr std::array<Slot, 4> kLargeDigits{Slot::s1000, Slot::s0100, Slot::s0010, Slot::s0001};
+
+// The mode marker's place: under the name of a mode printed on the face,
+// the first name's at x 238 and each next one 19 pixels further right.
+inline constexpr int kMarkerTop = 95;
+inline constexpr int kMarkerFirstLeft = 238;
+inline constexpr int kMarkerStep = 19;
+constexpr int markerLeft(int mode)
+{
+    return kMarkerFirstLeft + kMarkerStep * mode;
+}
 
 // Glyphs with a role of their own; 0 to 9 of sets a and b are the digits.
 namespace Glyph {

@@ -8,6 +8,8 @@
 
 namespace tw {
 
+// The items under the original design's names; HAIFUN0 to HAIFUN2 (hyphen)
+// are the separators.
 enum class MenuItem : uint8_t {
     VIEW,
     VIEW_MAX,

@@ -6,14 +6,34 @@
 
 namespace tw {
 
+namespace {
+
+// A box from its top-left corner and its exclusive bottom-right corner, as
+// the outlines are given.
+constexpr Rect corners(int left, int top, int right, int bottom)
+{
+    return {left, top, right - left, bottom - top};
+}
+
+// The bodies: what the clamp and the choice of monitor measure.
+constexpr Rect kNormalBody = corners(7, 26, 430, 282);
+constexpr Rect kCompactBody = corners(220, 67, 382, 128); // the LCD
+
+constexpr const Rect& bodyOf(View view)
+{
+    return view == View::Normal ? kNormalBody : kCompactBody;
+}
+
+} // namespace
+
 const std::vector<ShapePart>& shapeOf(View view)
 {
     static const std::vector<ShapePart> normal = {
-        {ShapePart::RoundRect, {7, 26, 430 - 7, 282 - 26}, 54, 54, false},
-        {ShapePart::Ellipse, {55, 79, 99 - 55, 123 - 79}, 0, 0, true},
+        {ShapePart::RoundRect, kNormalBody, 54, 54, false},
+        {ShapePart::Ellipse, corners(55, 79, 99, 123), 0, 0, true}, // the hole
     };
     static const std::vector<ShapePart> compact = {
-        {ShapePart::RoundRect, {220, 67, 382 - 220, 128 - 67}, 8, 8, false},
+        {ShapePart::RoundRect, kCompactBody, 8, 8, false},
     };
     return view == View::Normal ? normal : compact;
 }
@@ -29,7 +49,7 @@ struct WidePoint {
 
 WidePoint bodyCentre(Point box, View view)
 {
-    const Rect& body = shapeOf(view).front().box;
+    const Rect& body = bodyOf(view);
     return {int64_t{box.x} + body.x + body.w / 2, int64_t{box.y} + body.y + body.h / 2};
 }
 
@@ -72,29 +92,41 @@ Rect monitorFor(Point outerBox, View view, const std::vector<Rect>& screens)
 
 Point clampToScreen(Point p, View view, const Rect& screen)
 {
+    // How little of the body may stay on the screen at each edge before the
+    // window is brought back, and where it then stands: the body this far
+    // inside that edge.
+    struct Edges {
+        int right, left, bottom, top;
+    };
+    struct ClampRule {
+        Edges least; // fewer body pixels than this left on screen: clamp
+        Edges inset; // the body's distance from the screen edge after it
+    };
+    // Normal: back flush with the outer box at the right and bottom, with the
+    // body 7 pixels in at the left and top.
+    static constexpr ClampRule kNormal{
+        {16, 17, 19, 23},
+        {kOuterWidth - (kNormalBody.x + kNormalBody.w), 7, kOuterHeight - (kNormalBody.y + kNormalBody.h), 7}};
+    static constexpr ClampRule kCompact{{7, 9, 8, 9}, {12, 13, 12, 12}};
+    const ClampRule& rule = view == View::Normal ? kNormal : kCompact;
+    const Rect& body = bodyOf(view);
+    const int64_t bodyRight = int64_t{body.x} + body.w;
+    const int64_t bodyBottom = int64_t{body.y} + body.h;
+
     int64_t x = int64_t{p.x} - screen.x;
     int64_t y = int64_t{p.y} - screen.y;
     const int64_t W = screen.w;
     const int64_t H = screen.h;
-    if (view == View::Normal) {
-        if (x + 23 > W)
-            x = W - 436;
-        else if (x < -413)
-            x = 0;
-        if (y + 45 > H)
-            y = H - 288;
-        else if (y < -259)
-            y = -19;
-    } else {
-        if (x + 227 > W)
-            x = W - 394;
-        else if (x < -373)
-            x = -207;
-        if (y + 75 > H)
-            y = H - 140;
-        else if (y < -119)
-            y = -55;
-    }
+    // The right (bottom) edge is tested first, the left (top) one only when
+    // it did not apply; x before y.
+    if (W - (x + body.x) < rule.least.right)
+        x = W - rule.inset.right - bodyRight;
+    else if (x + bodyRight < rule.least.left)
+        x = rule.inset.left - body.x;
+    if (H - (y + body.y) < rule.least.bottom)
+        y = H - rule.inset.bottom - bodyBottom;
+    else if (y + bodyBottom < rule.least.top)
+        y = rule.inset.top - body.y;
     // Unclamped, the sum is the position given; clamped, a place on the screen.
     return {static_cast<int>(x + screen.x), static_cast<int>(y + screen.y)};
 }

@@ -68,6 +68,21 @@ TEST_F(Type, WindowAndCounterFollowTheCorrectDigits)
     EXPECT_EQ(r.lcd(), "5897 10");
 }
 
+TEST_F(Type, OnlyTheExactDigitMovesOn)
+{
+    typeUpTo(5); // the next digit is 9, which 0 matches modulo 9
+    ASSERT_EQ(r.lcd(), "9265  5");
+    const int wrongDigits[] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    for (const int wrong : wrongDigits) {
+        r.tap(Key::digit(wrong));
+        ASSERT_EQ(r.lcd(), "9265  5") << "the digit " << wrong << " was taken for 9";
+        r.tap(Key::keypad(wrong));
+        ASSERT_EQ(r.lcd(), "9265  5") << "the keypad's " << wrong << " was taken for 9";
+    }
+    r.tap(Key::keypad(9));
+    EXPECT_EQ(r.lcd(), "2653  6");
+}
+
 TEST_F(Type, TheWindowEmptiesFromTheRight)
 {
     typeUpTo(96);

@@ -10,14 +10,8 @@ namespace tw {
 
 std::optional<int16_t> deviceKeyCode(int qtKey, bool keypad)
 {
-    switch (qtKey) {
-    case Qt::Key_A: return Key::SELECT;
-    case Qt::Key_S: return Key::START;
-    case Qt::Key_B: return Key::A;
-    case Qt::Key_V: return Key::B;
-    case Qt::Key_Z: return Key::Centre;
-    default: break;
-    }
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        return Key::ofLetter(static_cast<char32_t>('A' + (qtKey - Qt::Key_A)));
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
         return keypad ? Key::keypad(qtKey - Qt::Key_0) : Key::digit(qtKey - Qt::Key_0);
     return std::nullopt;

@@ -30,17 +30,10 @@ constexpr int kLayoutShift = 13;
 constexpr uint8_t kXkbNewKeyboardNotify = 0;
 constexpr uint8_t kXkbMapNotify = 1;
 
-// The device key a Latin letter stands for.
-std::optional<int16_t> keyOfLetter(uint32_t lowerCase)
+// The device key a Latin letter's symbol stands for.
+std::optional<int16_t> keyOfLetter(uint32_t symbol)
 {
-    switch (lowerCase) {
-    case XKB_KEY_a: return Key::SELECT;
-    case XKB_KEY_s: return Key::START;
-    case XKB_KEY_b: return Key::A;
-    case XKB_KEY_v: return Key::B;
-    case XKB_KEY_z: return Key::Centre;
-    default: return std::nullopt;
-    }
+    return Key::ofLetter(static_cast<char32_t>('a' + (xkb_keysym_to_lower(symbol) - XKB_KEY_a)));
 }
 
 bool isLatinLetter(uint32_t symbol)
@@ -65,14 +58,14 @@ std::optional<int16_t> keyOfPlace(const char* name)
 {
     struct Place {
         const char* name;
-        uint32_t letter;
+        char letter;
     };
     static constexpr Place places[] = {
-        {"AC01", XKB_KEY_a}, {"AC02", XKB_KEY_s}, {"AB05", XKB_KEY_b}, {"AB04", XKB_KEY_v}, {"AB01", XKB_KEY_z},
+        {"AC01", 'A'}, {"AC02", 'S'}, {"AB05", 'B'}, {"AB04", 'V'}, {"AB01", 'Z'},
     };
     for (const Place& p : places) {
         if (std::strcmp(p.name, name) == 0)
-            return keyOfLetter(p.letter);
+            return Key::ofLetter(static_cast<char32_t>(p.letter));
     }
     return std::nullopt;
 }
@@ -175,7 +168,7 @@ std::optional<int16_t> KeyMap::deviceKey(uint32_t keycode, uint32_t state) const
 std::optional<int16_t> KeyMap::letterKey(uint32_t keycode, uint32_t symbol) const
 {
     if (isLatinLetter(symbol))
-        return keyOfLetter(xkb_keysym_to_lower(symbol));
+        return keyOfLetter(symbol);
     if (!isOtherScript(symbol))
         return std::nullopt;
     // A layout of another script: the Latin letter of the same key in
@@ -184,7 +177,7 @@ std::optional<int16_t> KeyMap::letterKey(uint32_t keycode, uint32_t symbol) cons
     for (xkb_layout_index_t l = 0; l < layouts; ++l) {
         const xkb_keysym_t* syms = nullptr;
         if (xkb_keymap_key_get_syms_by_level(m_keymap, keycode, l, 0, &syms) == 1 && isLatinLetter(syms[0]))
-            return keyOfLetter(xkb_keysym_to_lower(syms[0]));
+            return keyOfLetter(syms[0]);
     }
     // No layout writes a Latin letter on this key: take its place.
     return keyOfPlace(xkb_keymap_key_get_name(m_keymap, keycode));

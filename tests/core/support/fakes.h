@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "device/device.h"
-#include "device/dispatcher.h"
 #include "host/ticks.h"
+#include "parts/key_codes.h"
 
 namespace tw {
 
