@@ -19,7 +19,7 @@
 #include "platform/history/qt_run_history.h"
 #include "platform/input/controllers.h"
 #include "platform/input/controllers_window.h"
-#include "platform/input/input_mapping.h"
+#include "platform/input/system_clocks.h"
 #include "platform/window_shape.h"
 #include "platform/x11_desktop.h"
 

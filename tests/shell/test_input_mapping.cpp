@@ -1,4 +1,4 @@
-// Keys and event times as the device receives them.
+// Qt keys as the device receives them where no keyboard layout is read.
 #include "platform/input/input_mapping.h"
 
 #include "parts/key_codes.h"
@@ -50,19 +50,6 @@ TEST(KeyMapping, DeviceKeysAndNothingElse)
     for (const KeyCase& c : cases)
         EXPECT_EQ(tw::deviceKeyCode(c.qtKey, c.keypad), c.code)
             << "Qt key 0x" << std::hex << c.qtKey << (c.keypad ? " (keypad)" : "");
-}
-
-TEST(SystemClocks, TheTickNeverGoesBackAndCountsFromTheBootClock)
-{
-    tw::TickClocks& clocks = tw::systemClocks();
-    int64_t last = tw::tickNow();
-    for (int i = 0; i < 1000; ++i) {
-        const int64_t t = tw::tickNow();
-        ASSERT_GE(t, last);
-        last = t;
-    }
-    // The boot clock has counted every suspend the monotonic one skipped.
-    EXPECT_GE(clocks.bootMs(), clocks.monotonicMs());
 }
 
 } // namespace

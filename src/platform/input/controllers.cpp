@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "host/ticks.h"
-#include "platform/input/input_mapping.h"
+#include "platform/input/system_clocks.h"
 
 namespace tw {
 

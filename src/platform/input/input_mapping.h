@@ -1,11 +1,8 @@
-// Pure translations from what the windowing system delivers to what the
-// device understands, and the system's clocks.
+// Qt keys as the device's keys, where no keyboard layout can be read.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-
-#include "host/ticks.h"
 
 namespace tw {
 
@@ -14,14 +11,5 @@ namespace tw {
 // than X11): letters arrive as the same Qt key whatever Shift, Caps Lock,
 // Ctrl or Alt do; digits from the keypad have codes of their own.
 std::optional<int16_t> deviceKeyCode(int qtKey, bool keypad);
-
-// CLOCK_BOOTTIME and CLOCK_MONOTONIC.
-TickClocks& systemClocks();
-
-// The device's tick now, from the system clocks.
-inline int64_t tickNow()
-{
-    return tickNow(systemClocks());
-}
 
 } // namespace tw
