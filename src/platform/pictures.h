@@ -37,7 +37,6 @@ public:
     // previous pictures.
     std::optional<QString> load(qreal dpr);
 
-    bool loaded() const { return m_dpr > 0; }
     qreal dpr() const { return m_dpr; }
     // The pixmap of a picture; a null pixmap for GlyphSet::None.
     const QPixmap& pixmap(Picture p) const;

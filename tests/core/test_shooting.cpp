@@ -182,7 +182,7 @@ TEST(ShootingBest, EqualScoreIsNoNewBest)
     r.store.set("MAX", "SEC010", "0A");
     r.load();
     run(r, 10);
-    EXPECT_EQ(r.store.writes, std::vector<std::string>{});
+    EXPECT_TRUE(r.store.writes.empty());
     EXPECT_FALSE(r.form().ScoreBlink.running());
     EXPECT_FALSE(r.device->nextDeadline());
 }

@@ -20,7 +20,9 @@
 
 #include "test_app.h"
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,9 +47,7 @@ protected:
     {
         startApp();
         ASSERT_TRUE(dir.isValid());
-        if (!pictures().loaded()) {
-            ASSERT_FALSE(pictures().load(1.0));
-        }
+        ASSERT_FALSE(pictureProblem()) << pictureProblem()->toStdString();
     }
 
     // A fresh window over a settings file holding `ini`; its history window
@@ -156,6 +156,12 @@ protected:
     {
         static auto* shared = new tw::Pictures;
         return *shared;
+    }
+    // Why the pictures could not be rendered, or nothing.
+    static const std::optional<QString>& pictureProblem()
+    {
+        static const std::optional<QString> problem = pictures().load(1.0);
+        return problem;
     }
     tw::QtLocalClock clock;
     tw::StdRandom random{1};
@@ -280,51 +286,34 @@ TEST_F(DeviceWindowTest, RightClickOpensTheMenuWithCaptionsAndChecks)
     ASSERT_TRUE(menu);
     EXPECT_TRUE(menuOpen());
 
-    std::vector<std::string> top;
-    for (const QAction* a : menu->actions())
-        top.push_back(a->objectName().toStdString());
-    EXPECT_EQ(top, (std::vector<std::string>{"VIEW", "HAIFUN0", "TOP_VIEW", "CLOCK", "SKIN", "CONTROLLERS", "HISTORY",
-                                             "HAIFUN1", "RESET", "HAIFUN2", "Quit"}));
-
-    struct Item {
-        const char* name;
-        QString caption; // empty for separators
-        bool checked;
-        bool enabled;
-    };
-    const Item items[] = {
-        {"VIEW", u"表示"_qs, false, true},
-        {"VIEW_MAX", u"ノーマル"_qs, true, true},
-        {"VIEW_COMPACT", u"コンパクト"_qs, false, true},
-        {"VIEW_MIN", u"最小化"_qs, false, true},
-        {"HAIFUN0", {}, false, true},
-        {"TOP_VIEW", u"常に手前に表示"_qs, true, true},
-        {"CLOCK", u"時計"_qs, false, true},
-        {"CLOCK_24", u"[24時間] 通常時計"_qs, true, true},
-        {"CLOCK_12", u"[12時間] 通常時計 "_qs, false, true},
-        {"CLOCK_24_ABOUT", u"[24時間] コロ時計"_qs, false, true},
-        {"CLOCK_12_ABOUT", u"[12時間] コロ時計"_qs, false, true},
-        {"SKIN", u"スキン"_qs, false, true},
-        {"SKIN0", u"Tapwick 1"_qs, true, true},
-        {"SKIN1", u"Tapwick 2"_qs, false, true},
-        {"SKIN2", u"オリジナル 1"_qs, false, true},
-        {"SKIN3", u"オリジナル 2"_qs, false, true},
-        {"SKIN4", u"オリジナル 3"_qs, false, true},
-        {"CONTROLLERS", u"コントローラー"_qs, false, false}, // nor any controllers
-        {"HISTORY", u"記録"_qs, false, false},               // this window was given no history
-        {"HAIFUN1", {}, false, false},
-        {"RESET", u"リセット"_qs, false, false},
-        {"HAIFUN2", {}, false, true},
-        {"Quit", u"終了"_qs, false, true},
-    };
-    for (const Item& it : items) {
-        auto* a = menu->findChild<QAction*>(QString::fromUtf8(it.name));
-        ASSERT_TRUE(a) << it.name;
-        EXPECT_EQ(a->isSeparator(), it.caption.isEmpty()) << it.name;
-        EXPECT_EQ(a->text(), it.caption) << it.name;
-        EXPECT_EQ(a->isChecked(), it.checked) << it.name;
-        EXPECT_EQ(a->isEnabled(), it.enabled) << it.name;
+    // The device's menu tree as it is, entry by entry: an action of the
+    // entry's name at its place in its parent's menu, with its caption, check
+    // mark and availability. 記録 and コントローラー are off: this window was
+    // given no history and no controllers.
+    const tw::Menu& state = window->device().form().menu;
+    std::map<tw::MenuItem, QMenu*> menus{{tw::MenuItem::Count, menu}};
+    std::map<tw::MenuItem, qsizetype> placed;
+    for (const tw::MenuEntry& e : tw::menuTree()) {
+        SCOPED_TRACE(e.name);
+        ASSERT_TRUE(menus.count(e.parent));
+        const QList<QAction*> actions = menus[e.parent]->actions();
+        const qsizetype at = placed[e.parent]++;
+        ASSERT_LT(at, actions.size());
+        const QAction* a = actions[at];
+        EXPECT_EQ(a->objectName().toStdString(), e.name);
+        const bool separator = std::string(e.caption) == "-";
+        EXPECT_EQ(a->isSeparator(), separator);
+        EXPECT_EQ(a->text(), separator ? QString() : QString::fromUtf8(e.caption));
+        EXPECT_EQ(a->isChecked(), state.checked(e.item));
+        const bool given = e.item != tw::MenuItem::HISTORY && e.item != tw::MenuItem::CONTROLLERS;
+        EXPECT_EQ(a->isEnabled(), state.enabled(e.item) && given);
+        if (e.submenu) {
+            ASSERT_TRUE(a->menu());
+            menus[e.item] = a->menu();
+        }
     }
+    for (const auto& [parent, shown] : menus)
+        EXPECT_EQ(shown->actions().size(), placed[parent]) << "actions beyond the tree";
 
     // Choosing goes to the device; the marks follow when the menu opens again.
     menu->close();

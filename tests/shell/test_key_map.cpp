@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <xkbcommon/xkbcommon.h>
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,6 +47,32 @@ const tw::KeyMap* keymap(const std::string& layouts)
                                          : tw::KeyMap::fromNames(layouts.substr(0, colon), layouts.substr(colon + 1));
     }
     return map.get();
+}
+
+// The X key code of the key with this XKB name ("AE01", "AC01", "KP1"), or 0
+// when there is none. X servers on Linux give every layout the same codes.
+uint32_t keycodeOf(const char* name)
+{
+    struct Us {
+        xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
+        xkb_keymap* keymap = nullptr;
+        Us()
+        {
+            const xkb_rule_names names{"evdev", "pc105", "us", "", ""};
+            if (context)
+                keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        }
+        ~Us()
+        {
+            xkb_keymap_unref(keymap);
+            xkb_context_unref(context);
+        }
+    };
+    static const Us us;
+    if (!us.keymap)
+        return 0;
+    const xkb_keycode_t code = xkb_keymap_key_by_name(us.keymap, name);
+    return code == XKB_KEYCODE_INVALID ? 0 : code;
 }
 
 TEST(KeyMap, LettersByTheLayoutDigitsByPlaceModifiersIgnored)
@@ -144,8 +172,8 @@ TEST(KeyMap, LettersByTheLayoutDigitsByPlaceModifiersIgnored)
         const tw::KeyMap* found = keymap(r.layouts);
         ASSERT_TRUE(found) << "no keymap for " << r.layouts;
         const tw::KeyMap& map = *found;
-        const uint32_t keycode = map.keycode(r.key);
-        ASSERT_NE(keycode, 0u) << r.layouts << " has no key " << r.key;
+        const uint32_t keycode = keycodeOf(r.key);
+        ASSERT_NE(keycode, 0u) << "no key " << r.key;
         EXPECT_EQ(map.deviceKey(keycode, r.state), r.code)
             << r.layouts << " " << r.key << " state 0x" << std::hex << r.state;
     }
@@ -156,7 +184,6 @@ TEST(KeyMap, UnknownKeysAndLayouts)
     const tw::KeyMap* found = keymap("us");
     ASSERT_TRUE(found);
     const tw::KeyMap& us = *found;
-    EXPECT_EQ(us.keycode("NOPE"), 0u);
     EXPECT_EQ(us.deviceKey(0, 0), std::nullopt);
     EXPECT_EQ(us.deviceKey(255, 0), std::nullopt);
     EXPECT_EQ(tw::KeyMap::fromNames("no-such-layout"), nullptr);

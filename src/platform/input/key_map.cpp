@@ -137,12 +137,6 @@ std::unique_ptr<KeyMap> KeyMap::fromX11(xcb_connection_t* connection)
     return adopt(context, xkb_x11_keymap_new_from_device(context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS));
 }
 
-uint32_t KeyMap::keycode(const char* name) const
-{
-    const xkb_keycode_t code = xkb_keymap_key_by_name(m_keymap, name);
-    return code == XKB_KEYCODE_INVALID ? 0 : code;
-}
-
 std::optional<int16_t> KeyMap::deviceKey(uint32_t keycode, uint32_t state) const
 {
     const char* name = xkb_keymap_key_get_name(m_keymap, keycode);

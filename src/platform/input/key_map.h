@@ -40,10 +40,6 @@ public:
     // for keys the device does not know.
     std::optional<int16_t> deviceKey(uint32_t keycode, uint32_t state) const;
 
-    // The key code of the key with this XKB name ("AE01", "AC01", "KP1"), or
-    // 0 when the keymap has none.
-    uint32_t keycode(const char* name) const;
-
 private:
     KeyMap(xkb_context* context, xkb_keymap* keymap, xkb_state* state);
     // Takes over both references; null (and both released) when `keymap` is.

@@ -18,7 +18,7 @@ std::optional<std::string> FakeStore::value(const std::string& section, const st
 void FakeStore::SaveSetting(const std::string& section, const std::string& key, const std::string& text)
 {
     values[{section, key}] = text;
-    writes.push_back(key);
+    writes.emplace_back(key, text);
 }
 
 std::optional<std::string> FakeStore::update(const std::string& section, const std::string& key, const Decide& decide)

@@ -43,8 +43,9 @@ public:
     std::optional<std::string> value(const std::string& section, const std::string& key) const;
 
     std::map<std::pair<std::string, std::string>, std::string> values;
-    // Keys in the order they were written.
-    std::vector<std::string> writes;
+    // Each key saved with the text saved, in the order of saving.
+    using Writes = std::vector<std::pair<std::string, std::string>>;
+    Writes writes;
     int flushes = 0;
 };
 

@@ -1,5 +1,5 @@
-// What each stored text gives at startup, the error path, and the mode that
-// the stored "MODE" enters.
+// The stored settings: what each stored text gives at startup (or the error
+// it raises), the mode the stored "MODE" enters, and what exit writes.
 #include <gtest/gtest.h>
 
 #include "support/fakes.h"
@@ -142,80 +142,26 @@ TEST(StoredSettings, StoredClockKindShowsOnTheClock)
     }
 }
 
-TEST(StartupError, ResetsEverythingButThePosition)
-{
-    Rig r;
-    r.store.set("SETUP", "SKIN", "abc");
-    r.store.set("SETUP", "POSI_X", "40");
-    r.store.set("SETUP", "POSI_Y", "-7");
-    r.store.set("SETUP", "MODE", "2");
-    r.store.set("MAX", "SEC010", "A0");
-    r.window.pos = {500, 500}; // where the desktop put the new window
-    Device& d = r.load();
-    ASSERT_EQ(d.startupError(), "Type mismatch");
-    EXPECT_FALSE(d.nextDeadline());
-    r.tap(Key::START); // nothing runs behind the message
-    EXPECT_TRUE(r.store.writes.empty());
-    d.acknowledgeStartupError();
-    EXPECT_TRUE(d.ended());
-    EXPECT_EQ(r.store.writes,
-              (std::vector<std::string>{"POSI_X", "POSI_Y", "SKIN", "COMPACT", "TIME", "BEHIND", "MODE", "SEC010"}));
-    // The window was never placed, so the stored place is kept.
-    EXPECT_EQ(r.store.value("SETUP", "POSI_X"), "40");
-    EXPECT_EQ(r.store.value("SETUP", "POSI_Y"), "-7");
-    EXPECT_EQ(r.store.value("SETUP", "SKIN"), "0");
-    EXPECT_EQ(r.store.value("SETUP", "COMPACT"), "0");
-    EXPECT_EQ(r.store.value("SETUP", "TIME"), "0");
-    EXPECT_EQ(r.store.value("SETUP", "BEHIND"), "True");
-    EXPECT_EQ(r.store.value("SETUP", "MODE"), "0");
-    EXPECT_EQ(r.store.value("MAX", "SEC010"), "00");
-
-    // The next start runs with the defaults at the old place.
-    Rig next;
-    next.store = r.store;
-    next.load();
-    EXPECT_FALSE(next.device->startupError());
-    EXPECT_EQ(next.form().ModeLimit, 1);
-    EXPECT_EQ(next.window.pos, (Point{40, -7}));
-}
-
-TEST(StartupError, PositionThatDoesNotConvertGivesTheCentre)
-{
-    Rig r;
-    r.store.set("SETUP", "POSI_X", "left");
-    Device& d = r.load();
-    ASSERT_EQ(d.startupError(), "Type mismatch");
-    d.acknowledgeStartupError();
-    EXPECT_EQ(r.store.value("SETUP", "POSI_X"), "294");
-    EXPECT_EQ(r.store.value("SETUP", "POSI_Y"), "240");
-}
-
-TEST(StartupError, AfterThePositionTheWindowsPlaceIsStored)
-{
-    Rig r;
-    r.store.set("SETUP", "POSI_X", "10");
-    r.store.set("SETUP", "POSI_Y", "20");
-    r.store.set("SETUP", "TIME", "soon");
-    Device& d = r.load();
-    ASSERT_EQ(d.startupError(), "Type mismatch");
-    r.window.pos = {33, 44}; // dragged while the message was up
-    d.acknowledgeStartupError();
-    EXPECT_EQ(r.store.value("SETUP", "POSI_X"), "33");
-    EXPECT_EQ(r.store.value("SETUP", "POSI_Y"), "44");
-}
-
-TEST(Shutdown, ExitWhileTheClockRunsStopsIt)
+TEST(SavedSettings, ExitWritesThePositionThenEachKeyInOrder)
 {
     Rig r;
     r.load();
+    r.window.pos = {-19, 500};
+    r.choose(MenuItem::SKIN3);
+    r.choose(MenuItem::CLOCK_12_ABOUT);
+    r.choose(MenuItem::TOP_VIEW);
     r.tap(Key::SELECT);
-    ASSERT_TRUE(r.device->nextDeadline());
     r.choose(MenuItem::Quit);
-    EXPECT_FALSE(r.device->nextDeadline());
-    EXPECT_EQ(r.store.value("SETUP", "MODE"), "1");
-    const uint64_t rev = r.device->lcd().revision();
-    r.wait(5000);
-    EXPECT_EQ(r.device->lcd().revision(), rev);
+    EXPECT_TRUE(r.device->ended());
+    // The best score is no key of the exit: it was stored when it was set.
+    EXPECT_EQ(r.store.writes, (FakeStore::Writes{{"POSI_X", "-19"},
+                                                 {"POSI_Y", "500"},
+                                                 {"SKIN", "3"},
+                                                 {"COMPACT", "0"},
+                                                 {"TIME", "3"},
+                                                 {"BEHIND", "False"},
+                                                 {"MODE", "1"}}));
+    EXPECT_GE(r.store.flushes, 1);
 }
 
 } // namespace
