@@ -3,7 +3,8 @@ cmake_policy(VERSION 3.22)
 # cmake/layers.cmake):
 #  - every folder under src/ is a declared layer, so a new folder cannot
 #    escape these checks;
-#  - a file includes only its own folder and the folders below it;
+#  - a file includes only its own folder and the folders below it, each
+#    by its path from src/: a path that climbs with ".." would pass unseen;
 #  - with QT_FREE, no folder but platform includes a Qt header: the device
 #    core must stay testable without a window system.
 include(${MANIFEST})
@@ -26,6 +27,10 @@ foreach(folder IN LISTS folders)
         if(NOT folder STREQUAL "platform" AND line MATCHES "#[ \t]*include[ \t]*<Q")
           list(APPEND bad "src/${f}: ${line} (Qt outside src/platform/)")
         endif()
+        continue()
+      endif()
+      if(line MATCHES "#[ \t]*include[ \t]*\"[^\"]*\\.\\./")
+        list(APPEND bad "src/${f}: ${line} (include by the path from src/, not with ..)")
         continue()
       endif()
       if(line MATCHES "#[ \t]*include[ \t]*\"([A-Za-z0-9_]+)/")

@@ -1,0 +1,4 @@
+// Climbs out of its folder by a relative path.
+#pragma once
+
+#include "../high/top.h"

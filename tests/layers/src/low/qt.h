@@ -1,0 +1,4 @@
+// Qt below the shell.
+#pragma once
+
+#include <QString>

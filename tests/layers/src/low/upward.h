@@ -1,0 +1,4 @@
+// Reaches up to the layer above.
+#pragma once
+
+#include "high/top.h"
