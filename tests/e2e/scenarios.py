@@ -1335,14 +1335,22 @@ def listing():
 def in_private_tmp(argv):
     """Runs this scenario again in a mount namespace of its own, with an
     empty /tmp that goes away with it: the compositors look there for free
-    X display numbers, and mutter gives up after 50 lock files."""
-    mount = 'mount -t tmpfs -o mode=1777 tapwick-e2e /tmp && exec "$@"'
+    X display numbers, and mutter gives up after 50 lock files. A checkout or
+    build under /tmp is bound back in from the hidden /tmp, which the shell
+    still reaches through its working folder."""
+    paths = [os.path.abspath(p) for p in (sys.executable, __file__, *argv[1:2], *argv[3:]) if "/" in p]
+    paths += [os.path.abspath(p.partition("=")[2]) for p in argv[3:] if p.startswith("--program=")]
+    kept = sorted({os.path.relpath(p, "/tmp").split(os.sep)[0] for p in paths if p.startswith("/tmp/")})
+    mount = ('here=$(pwd) && cd /tmp && mount -t tmpfs -o mode=1777 tapwick-e2e /tmp'
+             ' && for d in $TAPWICK_E2E_KEPT; do mkdir -p "/tmp/$d" && mount --no-canonicalize --bind "$d" "/tmp/$d" || exit 1; done'
+             ' && cd "$here" && exec "$@"')
     command = ["unshare", "--mount", "--propagation", "private", "sh", "-c", mount, "sh", sys.executable] + argv
     probe = subprocess.run(command[:4] + ["true"], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     if probe.returncode != 0:
         print("SKIP: no private mount namespace here (%s)" % probe.stderr.strip())
         return e2e.SKIP
-    return subprocess.run(command, env=dict(os.environ, **{e2e.PRIVATE_TMP: "1"})).returncode
+    env = dict(os.environ, **{e2e.PRIVATE_TMP: "1", "TAPWICK_E2E_KEPT": " ".join(kept)})
+    return subprocess.run(command, env=env).returncode
 
 
 def main(argv):
