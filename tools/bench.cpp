@@ -925,18 +925,33 @@ void benchAgainst(XServer& x, const std::string& baseline)
 
 } // namespace
 
-const char kBenchUsage[] = "usage: tapwick-bench [--baseline PATH]\n"
+const char kBenchUsage[] = "usage: tapwick-bench [--baseline PATH] [--history-only]\n"
                            "       tapwick-bench --make-history FILE [RUNS]\n"
                            "--baseline: also start another build of tapwick beside this one and compare\n"
-                           "--make-history: write a history of RUNS (default 200) made-up runs to FILE\n";
+                           "--history-only: only the history's figures\n"
+                           "       tapwick-bench --make-years FILE [DAYS]\n"
+                           "--make-history: write a history of RUNS (default 200) made-up runs to FILE\n"
+                           "--make-years: write DAYS (default 2000) evenings of 50 made-up runs to FILE\n";
 
 int main(int argc, char** argv)
 {
     std::string baseline;
+    bool historyOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--baseline" && i + 1 < argc) {
             baseline = argv[++i];
+        } else if (arg == "--history-only") {
+            historyOnly = true;
+        } else if (arg == "--open-history-window" && i + 1 < argc) {
+            return tw::bench::openWindowOnce(argc, argv, QString::fromLocal8Bit(argv[i + 1]));
+        } else if (arg == "--make-years" && i + 1 < argc) {
+            const int days = i + 2 < argc ? std::atoi(argv[i + 2]) : 2000;
+            tw::bench::makeYears(QString::fromLocal8Bit(argv[i + 1]), days, 50,
+                                 std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count());
+            return 0;
         } else if (arg == "--make-history" && i + 1 < argc) {
             const int runs = i + 2 < argc ? std::atoi(argv[i + 2]) : 200;
             tw::bench::makeHistory(QString::fromLocal8Bit(argv[i + 1]), runs,
@@ -949,8 +964,10 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    benchCore();
-    benchSettings();
+    if (!historyOnly) {
+        benchCore();
+        benchSettings();
+    }
 
     XServer x;
     if (!x.open()) {
@@ -964,6 +981,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    if (historyOnly) {
+        tw::bench::benchHistory(argc, argv, x.name());
+        return 0;
+    }
     benchStartup(x);
     benchLatency(x);
     benchLostHits(x);

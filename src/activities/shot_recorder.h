@@ -3,6 +3,7 @@
 // into memory that is already there.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "host/run_history.h"
@@ -19,10 +20,12 @@ public:
     void arm();
     // The run's first hit arrived at tick `now`; `wallClock` dates the run.
     void begin(int64_t now, int64_t wallClock, HitButton button, HitSource source);
-    // A further hit of the running run.
+    // A further hit of the running run; beyond kMaxRunHits it still counts
+    // in the score, but its moment is not kept.
     void hit(int64_t now, HitButton button, HitSource source)
     {
-        m_run.hits.push_back({static_cast<int32_t>(now - m_firstTick), button, source});
+        if (m_run.hits.size() < static_cast<size_t>(kMaxRunHits))
+            m_run.hits.push_back({static_cast<int32_t>(now - m_firstTick), button, source});
     }
     // The run has lasted its ten seconds: the finished run, for the host.
     const ShotRun& finish(int score, int aCount, int bCount, bool newBest);

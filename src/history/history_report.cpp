@@ -128,44 +128,81 @@ std::string runsCsv(const std::vector<StoredRun>& runs)
     return out;
 }
 
+namespace {
+
+// The fixed columns: a date is always 19 characters, and the header words
+// are wider than any peak or consistency a run can have.
+constexpr size_t kDateWidth = 19;
+constexpr size_t kPeakWidth = 6;
+constexpr size_t kConsistencyWidth = 11;
+
+size_t digits(int n)
+{
+    return std::to_string(n).size();
+}
+
+} // namespace
+
+RunTableLayout runTableLayout(int maxScore, int maxA, int maxB)
+{
+    // The score carries the new-best star after its digits; "Score " keeps
+    // that place free, so the heading ends above the last digit.
+    return {std::max<size_t>(6, digits(maxScore) + 1), std::max<size_t>(1, digits(maxA)),
+            std::max<size_t>(1, digits(maxB))};
+}
+
+std::string runTableHeader(const RunTableLayout& l)
+{
+    return padRight("Date", kDateWidth) + "  " + padLeft("Score ", l.score) + "  " + padLeft("A", l.a) + "  " +
+           padLeft("B", l.b) + "  " + padLeft("Peak/s", kPeakWidth) + "  " + padLeft("Consistency", kConsistencyWidth) +
+           "  Flags\n";
+}
+
+std::string runTableLine(const ShotRun& r, const RunAnalysis& a, const RunTableLayout& l)
+{
+    std::string line = localDateTime(r.startedAt) + "  " +
+                       padLeft(std::to_string(r.score) + (r.newBest ? "*" : " "), l.score) + "  " +
+                       padLeft(std::to_string(r.aCount), l.a) + "  " + padLeft(std::to_string(r.bCount), l.b) + "  " +
+                       padLeft(std::to_string(a.peak), kPeakWidth) + "  " +
+                       padLeft(variationText(a.variation), kConsistencyWidth) + "  " + flagText(a.flags);
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return line + '\n';
+}
+
+const char kRunTableFooter[] = "* a new best score\n";
+
+std::string raceTableHeader(bool afterRuns)
+{
+    return std::string(afterRuns ? "\nTYPE races\n" : "TYPE races\n") + padRight("Date", kDateWidth) + "  " +
+           padLeft("Time", 9) + '\n';
+}
+
+std::string raceTableLine(const TypeRace& race)
+{
+    return localDateTime(race.startedAt) + "  " + padLeft(raceTime(race.elapsedMs), 9) + '\n';
+}
+
 std::string historyTable(const std::vector<StoredRun>& runs, const std::vector<StoredRace>& races)
 {
-    std::vector<std::vector<std::string>> rows;
-    rows.push_back({"Date", "Score", "A", "B", "Peak/s", "Consistency", "Flags"});
-    for (const StoredRun& stored : runs) {
-        const ShotRun& r = stored.run;
-        const RunAnalysis a = analyseRun(r.hits);
-        rows.push_back({localDateTime(r.startedAt), std::to_string(r.score) + (r.newBest ? "*" : " "),
-                        std::to_string(r.aCount), std::to_string(r.bCount), std::to_string(a.peak),
-                        variationText(a.variation), flagText(a.flags)});
-    }
-    std::vector<size_t> width(rows[0].size(), 0);
-    for (const auto& row : rows)
-        for (size_t c = 0; c < row.size(); ++c)
-            width[c] = std::max(width[c], columns(row[c]));
     std::string out;
-    for (size_t i = 0; i < rows.size() && !runs.empty(); ++i) {
-        const auto& row = rows[i];
-        std::string line = padRight(row[0], width[0]);
-        for (size_t c = 1; c + 1 < row.size(); ++c) {
-            // The score carries the new-best star after its digits.
-            std::string cell = row[c];
-            if (i == 0 && c == 1)
-                cell += ' ';
-            line += "  " + padLeft(cell, width[c]);
+    if (!runs.empty()) {
+        int score = 0, a = 0, b = 0;
+        for (const StoredRun& s : runs) {
+            score = std::max(score, s.run.score);
+            a = std::max(a, s.run.aCount);
+            b = std::max(b, s.run.bCount);
         }
-        line += "  " + row.back();
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-        out += line + '\n';
+        const RunTableLayout layout = runTableLayout(score, a, b);
+        out += runTableHeader(layout);
+        for (const StoredRun& s : runs)
+            out += runTableLine(s.run, analyseRun(s.run.hits), layout);
+        out += kRunTableFooter;
     }
-    if (!runs.empty())
-        out += "* a new best score\n";
     if (!races.empty()) {
-        out += runs.empty() ? "TYPE races\n" : "\nTYPE races\n";
-        out += padRight("Date", 19) + "  " + padLeft("Time", 9) + '\n';
+        out += raceTableHeader(!runs.empty());
         for (const StoredRace& race : races)
-            out += localDateTime(race.race.startedAt) + "  " + padLeft(raceTime(race.race.elapsedMs), 9) + '\n';
+            out += raceTableLine(race.race);
     }
     return out;
 }

@@ -43,4 +43,19 @@ std::string runCsvLine(const ShotRun& run, const RunAnalysis& analysis);
 // The runs as an aligned table, then the TYPE races when there are any.
 std::string historyTable(const std::vector<StoredRun>& runs, const std::vector<StoredRace>& races);
 
+// The same table a line at a time, for a caller that streams the runs: the
+// columns are as wide as the largest figures of all the runs to come.
+struct RunTableLayout {
+    size_t score = 0;
+    size_t a = 0;
+    size_t b = 0;
+};
+RunTableLayout runTableLayout(int maxScore, int maxA, int maxB);
+std::string runTableHeader(const RunTableLayout& layout);
+std::string runTableLine(const ShotRun& run, const RunAnalysis& analysis, const RunTableLayout& layout);
+extern const char kRunTableFooter[];
+// The races' heading, with a blank line before it when runs came first.
+std::string raceTableHeader(bool afterRuns);
+std::string raceTableLine(const TypeRace& race);
+
 } // namespace tw

@@ -19,6 +19,13 @@ struct Hit {
     bool operator==(const Hit&) const = default;
 };
 
+// The most hits a run keeps: one in every millisecond of its ten seconds,
+// the first and the last included. That is a thousand a second, the fastest
+// an ordinary keyboard or pad is polled and some fifty times a hand's rate;
+// a run beyond it is no player, and keeping its every hit would let one run
+// of a stuck script weigh megabytes in the history and slow every reader.
+inline constexpr int kMaxRunHits = 10'001;
+
 // A shooting run that lasted its full ten seconds.
 struct ShotRun {
     int64_t startedAt = 0; // wall clock of the first hit, ms since 1970-01-01 UTC
@@ -26,7 +33,8 @@ struct ShotRun {
     int aCount = 0;
     int bCount = 0;
     bool newBest = false;
-    std::vector<Hit> hits; // every counted hit, in arrival order
+    // The counted hits in arrival order, the first kMaxRunHits of them.
+    std::vector<Hit> hits;
     bool operator==(const ShotRun&) const = default;
 };
 

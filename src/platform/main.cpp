@@ -46,7 +46,8 @@ class CommandLine {
 public:
     static QString usage()
     {
-        return tr("Usage: tapwick [--help | --version | --history | --history=csv | --controllers]\n"
+        return tr("Usage: tapwick [--help | --version | --history | --history=csv | --import FILE |\n"
+                  "               --controllers]\n"
                   "\n"
                   "Tapwick Advanced 2 - a desktop gadget in the shape of a handheld LCD game that\n"
                   "counts how fast you can hit its buttons, and doubles as clock, stopwatch,\n"
@@ -55,6 +56,9 @@ public:
                   "Options:\n"
                   "  --history      print every recorded run, newest first, as a table\n"
                   "  --history=csv  print every recorded run as CSV, hit times included\n"
+                  "  --import FILE  add the runs of FILE, a CSV as --history=csv prints it, that\n"
+                  "                 the history does not hold yet; only started, hit_ms and\n"
+                  "                 hit_buttons are needed (new_best is kept when given)\n"
                   "  --controllers  list the game controllers, whether each can be read, and\n"
                   "                 which of their buttons are A, B, START and SELECT\n"
                   "  --version      print the version\n"
@@ -190,6 +194,8 @@ int main(int argc, char** argv)
             return tw::printHistory(argc, argv, tw::HistoryFormat::Table);
         if (std::strcmp(argv[i], "--history=csv") == 0)
             return tw::printHistory(argc, argv, tw::HistoryFormat::Csv);
+        if (std::strcmp(argv[i], "--import") == 0 && i + 1 < argc)
+            return tw::importHistory(argc, argv, argv[i + 1]);
         // Words for the player need the application and its catalogues.
         QCoreApplication app(argc, argv);
         tw::installTranslations();

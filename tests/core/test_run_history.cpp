@@ -119,6 +119,23 @@ TEST_F(Record, ArmingForgetsHitsOfTheLastRun)
     EXPECT_EQ(r.history.runs[1].hits, (std::vector<Hit>{{0, HitButton::B, HitSource::Key}}));
 }
 
+TEST_F(Record, AScriptFasterThanAnyPadKeepsTheScoreButOnlyTheBoundOfHits)
+{
+    // Twelve thousand hits, two in each millisecond: all count, the first
+    // kMaxRunHits are kept with their moments.
+    r.tap(Key::START);
+    for (int i = 0; i < 12'000; ++i) {
+        r.at(i / 2);
+        r.tap(i % 2 ? Key::B : Key::A);
+    }
+    r.at(20'000);
+    ASSERT_EQ(r.history.runs.size(), 1u);
+    const ShotRun& run = r.history.runs[0];
+    EXPECT_EQ(run.score, 12'000);
+    ASSERT_EQ(run.hits.size(), static_cast<size_t>(kMaxRunHits));
+    EXPECT_EQ(run.hits.back(), (Hit{(kMaxRunHits - 1) / 2, HitButton::A, HitSource::Key}));
+}
+
 TEST(RecordType, AFinishedRaceIsHandedOverWithItsTime)
 {
     Rig r;

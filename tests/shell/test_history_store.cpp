@@ -3,6 +3,7 @@
 #include "platform/history/history_store.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
@@ -17,6 +18,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <ctime>
 #include <random>
 
 #include "platform/history/qt_run_history.h"
@@ -257,6 +260,175 @@ TEST_F(HistoryStoreTest, AnOlderFormatIsMigrated)
     ASSERT_TRUE(store.append(sampleRun(1'700'000'000'000, 120))) << store.message().toStdString();
     ASSERT_TRUE(store.runs());
     EXPECT_EQ(scores(*store.runs()), std::vector<int>{120});
+
+    // Version 1, with a run: it gains the index of scores by date and keeps
+    // the run.
+    const QString v1 = file(QStringLiteral("v1.sqlite"));
+    for (const char* sql :
+         {"CREATE TABLE runs (id INTEGER PRIMARY KEY, started_at INTEGER NOT NULL, score INTEGER NOT NULL, "
+          "a_count INTEGER NOT NULL, b_count INTEGER NOT NULL, new_best INTEGER NOT NULL, hits BLOB NOT NULL)",
+          "CREATE TABLE races (id INTEGER PRIMARY KEY, started_at INTEGER NOT NULL, elapsed_ms INTEGER NOT NULL)",
+          "CREATE INDEX runs_by_start ON runs (started_at)",
+          "INSERT INTO runs VALUES (1, 1700000000000, 1, 1, 0, 1, x'0000')", "PRAGMA user_version = 1"})
+        exec(v1, QString::fromUtf8(sql));
+    HistoryStore old(v1);
+    ASSERT_TRUE(old.append(sampleRun(1'700'000'100'000, 110))) << old.message().toStdString();
+    EXPECT_EQ(scores(*old.runs()), (std::vector<int>{110, 1}));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("look"));
+    db.setDatabaseName(v1);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(QStringLiteral("SELECT group_concat(name) FROM sqlite_master WHERE type = 'index'"), db);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("runs_scores"));
+    q.finish();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("look"));
+}
+
+TEST_F(HistoryStoreTest, QueriesReadInOrderAndStopWhenAsked)
+{
+    HistoryStore store(file());
+    // (start, score): ties on the score, and starts not in the order of ids.
+    const std::pair<int64_t, int> rows[] = {{3000, 120}, {1000, 130}, {2000, 120}, {4000, 110}};
+    for (const auto& [at, score] : rows)
+        ASSERT_TRUE(store.append(sampleRun(1'700'000'000'000 + at * 1000, score)));
+    std::vector<int> seen;
+    ASSERT_TRUE(store.eachRun([&](const tw::StoredRun& r) {
+        seen.push_back(r.run.score);
+        return seen.size() < 3;
+    }));
+    EXPECT_EQ(seen, (std::vector<int>{110, 120, 120})) << "newest first, and no further than asked";
+
+    using Order = HistoryStore::RunOrder;
+    // Ids are 1-4 in the order appended; ties go newest first either way.
+    const std::tuple<Order, bool, std::vector<int64_t>> orders[] = {
+        {Order::Start, false, {4, 1, 3, 2}},
+        {Order::Start, true, {2, 3, 1, 4}},
+        {Order::Score, false, {2, 3, 1, 4}},
+        {Order::Score, true, {4, 3, 1, 2}},
+    };
+    for (const auto& [order, ascending, ids] : orders)
+        EXPECT_EQ(store.runIds(order, ascending), ids) << static_cast<int>(order) << ascending;
+
+    const auto some = store.runsWithIds({3, 99, 1});
+    ASSERT_TRUE(some);
+    std::vector<int64_t> ids;
+    for (const auto& r : *some)
+        ids.push_back(r.id);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<int64_t>{1, 3})) << "an id no run has is left out";
+
+    const auto summary = store.runSummary();
+    ASSERT_TRUE(summary);
+    EXPECT_EQ((std::vector<int64_t>{summary->count, summary->lastId, summary->firstStart, summary->lastStart}),
+              (std::vector<int64_t>{4, 4, 1'700'001'000'000, 1'700'004'000'000}));
+}
+
+TEST_F(HistoryStoreTest, AHitsBlobOfMegabytesIsReadUpToTheBound)
+{
+    HistoryStore store(file());
+    ASSERT_TRUE(store.append(sampleRun(1'700'000'000'000, 100)));
+    // Another program, or a version without the bound, wrote 10 MB of hits.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        db.setDatabaseName(file());
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.prepare(QStringLiteral("UPDATE runs SET hits = ?")));
+        q.addBindValue(QByteArray(10 * 1024 * 1024, '\x01'));
+        ASSERT_TRUE(q.exec());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    const auto runs = store.runs();
+    ASSERT_TRUE(runs) << store.message().toStdString();
+    ASSERT_EQ(runs->size(), 1u);
+    EXPECT_EQ(runs->front().run.hits.size(), static_cast<size_t>(tw::kMaxRunHits));
+
+    // Nor is more written.
+    std::vector<tw::Hit> many(tw::kMaxRunHits + 500);
+    EXPECT_EQ(HistoryStore::encodeHits(many).size(), 2 * tw::kMaxRunHits);
+}
+
+TEST_F(HistoryStoreTest, ScoresAreSummedUpByLocalDayWeekAndMonth)
+{
+    // Japan: no summer time, and nine hours from UTC, so a day by UTC
+    // would put the first two runs together.
+    const QByteArray savedTz = qgetenv("TZ");
+    qputenv("TZ", "JST-9");
+    tzset();
+    const auto local = [](int month, int day, int hour, int minute) {
+        return QDateTime(QDate(2023, month, day), QTime(hour, minute)).toMSecsSinceEpoch();
+    };
+    HistoryStore store(file());
+    // Sunday 12 November late, Monday 13 November twice, Friday 1 December.
+    const std::tuple<int64_t, int> runs[] = {{local(11, 12, 23, 30), 100},
+                                             {local(11, 13, 0, 30), 120},
+                                             {local(11, 13, 10, 0), 90},
+                                             {local(12, 1, 9, 0), 130}};
+    for (const auto& [at, score] : runs)
+        ASSERT_TRUE(store.append(sampleRun(at, score)));
+    using Period = HistoryStore::Period;
+    struct Want {
+        int64_t start;
+        int64_t count;
+        double mean;
+        int64_t bestId;
+    };
+    const std::pair<Period, std::vector<Want>> rows[] = {
+        {Period::Day,
+         {{local(11, 12, 0, 0), 1, 100, 1}, {local(11, 13, 0, 0), 2, 105, 2}, {local(12, 1, 0, 0), 1, 130, 4}}},
+        {Period::Week,
+         {{local(11, 6, 0, 0), 1, 100, 1}, {local(11, 13, 0, 0), 2, 105, 2}, {local(11, 27, 0, 0), 1, 130, 4}}},
+        {Period::Month, {{local(11, 1, 0, 0), 3, 310.0 / 3, 2}, {local(12, 1, 0, 0), 1, 130, 4}}},
+    };
+    for (const auto& [period, want] : rows) {
+        const auto buckets = store.scoreBuckets(period);
+        ASSERT_TRUE(buckets) << store.message().toStdString();
+        ASSERT_EQ(buckets->size(), want.size()) << static_cast<int>(period);
+        for (size_t i = 0; i < want.size(); ++i) {
+            const auto& b = (*buckets)[i];
+            EXPECT_EQ(b.start, want[i].start) << static_cast<int>(period) << " " << i;
+            EXPECT_EQ(b.count, want[i].count) << static_cast<int>(period) << " " << i;
+            EXPECT_DOUBLE_EQ(b.mean, want[i].mean) << static_cast<int>(period) << " " << i;
+            EXPECT_EQ(b.best.id, want[i].bestId) << static_cast<int>(period) << " " << i;
+        }
+    }
+    if (savedTz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", savedTz);
+    tzset();
+}
+
+TEST_F(HistoryStoreTest, AnImportAddsOnlyNewRunsAndAllOrNothing)
+{
+    HistoryStore store(file());
+    const tw::ShotRun kept = sampleRun(1'700'000'000'456, 100);
+    ASSERT_TRUE(store.append(kept));
+    tw::ShotRun sameSecond = kept; // as the CSV gives it: whole seconds
+    sameSecond.startedAt = 1'700'000'000'000;
+    tw::ShotRun otherHits = sameSecond;
+    otherHits.hits.back().ms += 1;
+    const tw::ShotRun fresh = sampleRun(1'700'000'100'000, 120);
+    const auto feed = [](std::vector<tw::ShotRun> runs, size_t abortAt = SIZE_MAX) {
+        return [runs, abortAt, i = size_t(0)](bool& abort) mutable -> std::optional<tw::ShotRun> {
+            if (i == abortAt) {
+                abort = true;
+                return std::nullopt;
+            }
+            return i < runs.size() ? std::optional(runs[i++]) : std::nullopt;
+        };
+    };
+    const auto count = store.importRuns(feed({sameSecond, fresh, otherHits, fresh}));
+    ASSERT_TRUE(count) << store.message().toStdString();
+    EXPECT_EQ(count->added, 2);
+    EXPECT_EQ(count->skipped, 2);
+    EXPECT_EQ(store.runs()->size(), 3u);
+
+    // Stopped halfway: what was added before is taken back.
+    EXPECT_FALSE(store.importRuns(feed({sampleRun(1'700'000'200'000, 90), sampleRun(1'700'000'300'000, 80)}, 1)));
+    EXPECT_EQ(store.runs()->size(), 3u);
 }
 
 TEST_F(HistoryStoreTest, TwoWritersAtOnceKeepEveryRun)

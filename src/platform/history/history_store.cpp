@@ -1,5 +1,7 @@
 #include "platform/history/history_store.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <vector>
 
 namespace tw {
@@ -50,6 +53,12 @@ const std::vector<std::vector<const char*>> kMigrations = {
         " started_at INTEGER NOT NULL,"
         " elapsed_ms INTEGER NOT NULL)",
         "CREATE INDEX runs_by_start ON runs (started_at)",
+    },
+    {
+        // The scores by their dates, read without the rows and their hits:
+        // the long-range chart sums years of runs up from this alone.
+        "CREATE INDEX runs_scores ON runs (started_at, score)",
+        "DROP INDEX runs_by_start",
     },
 };
 
@@ -303,73 +312,268 @@ bool HistoryStore::openConnection(const QString& options)
     return true;
 }
 
-template <typename Row, typename Read>
-std::optional<std::vector<Row>> HistoryStore::select(const QString& sql, int64_t afterId, Read read)
+template <typename Take> bool HistoryStore::select(const QString& sql, const QList<QVariant>& values, Take take)
 {
     if (!openForReading())
-        return m_problem == Problem::Missing ? std::optional(std::vector<Row>{}) : std::nullopt;
+        return m_problem == Problem::Missing;
+    // Forward only: a row is dropped once read, so years of runs stream.
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     const bool prepared = q.prepare(sql);
-    q.addBindValue(QVariant::fromValue<qint64>(afterId));
-    if (!prepared || !q.exec()) {
-        failWith(q.lastError());
-        return std::nullopt;
-    }
-    std::vector<Row> out;
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!prepared || !q.exec())
+        return failWith(q.lastError());
     while (q.next()) {
-        std::optional<Row> row = read(q);
-        if (!row)
-            return std::nullopt;
-        out.push_back(std::move(*row));
+        if (!take(q))
+            return m_problem == Problem::None;
     }
-    if (q.lastError().isValid()) {
-        failWith(q.lastError());
+    if (q.lastError().isValid())
+        return failWith(q.lastError());
+    return succeed();
+}
+
+namespace {
+
+// The columns readRun() reads, hits no longer than the bound: a blob of
+// megabytes is cut in SQLite, before it is copied.
+QString runColumns()
+{
+    return QStringLiteral("id, started_at, score, a_count, b_count, new_best, substr(hits, 1, %1)")
+        .arg(2 * kMaxRunHits);
+}
+
+QVariant id(int64_t value)
+{
+    return QVariant::fromValue<qint64>(value);
+}
+
+} // namespace
+
+std::optional<StoredRun> HistoryStore::readRun(const QSqlQuery& q)
+{
+    StoredRun r;
+    r.id = q.value(0).toLongLong();
+    r.run.startedAt = q.value(1).toLongLong();
+    r.run.score = q.value(2).toInt();
+    r.run.aCount = q.value(3).toInt();
+    r.run.bCount = q.value(4).toInt();
+    r.run.newBest = q.value(5).toInt() != 0;
+    auto hits = decodeHits(q.value(6).toByteArray());
+    if (!hits) {
+        fail(Problem::Damaged, QStringLiteral("run %1 holds an odd number of bytes of hits").arg(r.id));
         return std::nullopt;
     }
-    succeed();
-    return out;
+    r.run.hits = std::move(*hits);
+    return r;
+}
+
+bool HistoryStore::eachRun(const std::function<bool(const StoredRun&)>& take)
+{
+    return select(QStringLiteral("SELECT %1 FROM runs ORDER BY started_at DESC, id DESC").arg(runColumns()), {},
+                  [&](const QSqlQuery& q) {
+                      const std::optional<StoredRun> run = readRun(q);
+                      return run && take(*run);
+                  });
+}
+
+bool HistoryStore::eachRace(const std::function<bool(const StoredRace&)>& take)
+{
+    return select(
+        QStringLiteral("SELECT id, started_at, elapsed_ms FROM races ORDER BY started_at DESC, id DESC"), {},
+        [&](const QSqlQuery& q) {
+            return take({q.value(0).toLongLong(), TypeRace{q.value(1).toLongLong(), q.value(2).toLongLong()}});
+        });
 }
 
 std::optional<std::vector<StoredRun>> HistoryStore::runs(int64_t afterId)
 {
-    return select<StoredRun>(QStringLiteral("SELECT id, started_at, score, a_count, b_count, new_best, hits "
-                                            "FROM runs WHERE id > ? ORDER BY started_at DESC, id DESC"),
-                             afterId, [this](const QSqlQuery& q) -> std::optional<StoredRun> {
-                                 StoredRun r;
-                                 r.id = q.value(0).toLongLong();
-                                 r.run.startedAt = q.value(1).toLongLong();
-                                 r.run.score = q.value(2).toInt();
-                                 r.run.aCount = q.value(3).toInt();
-                                 r.run.bCount = q.value(4).toInt();
-                                 r.run.newBest = q.value(5).toInt() != 0;
-                                 auto hits = decodeHits(q.value(6).toByteArray());
-                                 if (!hits) {
-                                     fail(Problem::Damaged,
-                                          QStringLiteral("run %1 holds an odd number of bytes of hits").arg(r.id));
-                                     return std::nullopt;
-                                 }
-                                 r.run.hits = std::move(*hits);
-                                 return r;
-                             });
+    std::vector<StoredRun> out;
+    const bool ok =
+        select(QStringLiteral("SELECT %1 FROM runs WHERE id > ? ORDER BY started_at DESC, id DESC").arg(runColumns()),
+               {id(afterId)}, [&](const QSqlQuery& q) {
+                   std::optional<StoredRun> run = readRun(q);
+                   if (run)
+                       out.push_back(std::move(*run));
+                   return run.has_value();
+               });
+    return ok ? std::optional(std::move(out)) : std::nullopt;
 }
 
 std::optional<std::vector<StoredRace>> HistoryStore::races(int64_t afterId)
 {
-    return select<StoredRace>(
-        QStringLiteral("SELECT id, started_at, elapsed_ms FROM races WHERE id > ? "
-                       "ORDER BY started_at DESC, id DESC"),
-        afterId, [](const QSqlQuery& q) -> std::optional<StoredRace> {
-            return StoredRace{q.value(0).toLongLong(), TypeRace{q.value(1).toLongLong(), q.value(2).toLongLong()}};
+    std::vector<StoredRace> out;
+    const bool ok =
+        select(QStringLiteral("SELECT id, started_at, elapsed_ms FROM races WHERE id > ? "
+                              "ORDER BY started_at DESC, id DESC"),
+               {id(afterId)}, [&](const QSqlQuery& q) {
+                   out.push_back({q.value(0).toLongLong(), TypeRace{q.value(1).toLongLong(), q.value(2).toLongLong()}});
+                   return true;
+               });
+    return ok ? std::optional(std::move(out)) : std::nullopt;
+}
+
+std::optional<HistoryStore::RunSummary> HistoryStore::runSummary()
+{
+    // Each from an index or the table's own order, none by reading the runs.
+    RunSummary out;
+    const bool ok = select(
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM runs), (SELECT MAX(id) FROM runs), "
+                       "(SELECT MIN(started_at) FROM runs), (SELECT MAX(started_at) FROM runs)"),
+        {}, [&](const QSqlQuery& q) {
+            out = {q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toLongLong()};
+            return true;
         });
+    return ok ? std::optional(out) : std::nullopt;
+}
+
+std::optional<HistoryStore::RunMaxima> HistoryStore::runMaxima()
+{
+    RunMaxima out;
+    const bool ok =
+        select(QStringLiteral("SELECT MAX(score), MAX(a_count), MAX(b_count) FROM runs"), {}, [&](const QSqlQuery& q) {
+            out = {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
+            return true;
+        });
+    return ok ? std::optional(out) : std::nullopt;
+}
+
+std::optional<std::vector<int64_t>> HistoryStore::runIds(RunOrder order, bool ascending)
+{
+    const char* column = order == RunOrder::Score ? "score"
+                         : order == RunOrder::A   ? "a_count"
+                         : order == RunOrder::B   ? "b_count"
+                                                  : "started_at";
+    // As one text of all the ids: a hundred thousand rows through Qt SQL
+    // cost more than reading their numbers back from one.
+    QByteArray text;
+    const bool ok = select(QStringLiteral("SELECT group_concat(id) FROM (SELECT id FROM runs ORDER BY %1 %2, id DESC)")
+                               .arg(QLatin1String(column), ascending ? QStringLiteral("ASC") : QStringLiteral("DESC")),
+                           {}, [&](const QSqlQuery& q) {
+                               text = q.value(0).toByteArray();
+                               return true;
+                           });
+    if (!ok)
+        return std::nullopt;
+    std::vector<int64_t> out;
+    const char* at = text.constData();
+    const char* const end = at + text.size();
+    while (at < end) {
+        int64_t value = 0;
+        at = std::from_chars(at, end, value).ptr + 1;
+        out.push_back(value);
+    }
+    return out;
+}
+
+std::optional<std::vector<StoredRun>> HistoryStore::runsWithIds(const std::vector<int64_t>& ids)
+{
+    std::vector<StoredRun> out;
+    if (ids.empty())
+        return out;
+    // The ids are numbers, so they go into the statement as they are.
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(ids.size()));
+    for (const int64_t i : ids)
+        list << QString::number(i);
+    const bool ok =
+        select(QStringLiteral("SELECT %1 FROM runs WHERE id IN (%2)").arg(runColumns(), list.join(QLatin1Char(','))),
+               {}, [&](const QSqlQuery& q) {
+                   std::optional<StoredRun> run = readRun(q);
+                   if (run)
+                       out.push_back(std::move(*run));
+                   return run.has_value();
+               });
+    return ok ? std::optional(std::move(out)) : std::nullopt;
+}
+
+std::optional<std::vector<HistoryStore::RunPoint>> HistoryStore::runPoints()
+{
+    std::vector<RunPoint> out;
+    const bool ok = select(QStringLiteral("SELECT id, started_at, score FROM runs ORDER BY started_at, id"), {},
+                           [&](const QSqlQuery& q) {
+                               out.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toInt()});
+                               return true;
+                           });
+    return ok ? std::optional(std::move(out)) : std::nullopt;
+}
+
+std::optional<std::vector<HistoryStore::ScoreBucket>> HistoryStore::scoreBuckets(Period period)
+{
+    // SQLite's local time is the C library's, as QDateTime's is. A week
+    // opens on the Monday on or before the day: the Sunday on or after it,
+    // less six days.
+    const char* modifiers = period == Period::Month  ? ", 'start of month'"
+                            : period == Period::Week ? ", 'weekday 0', '-6 days'"
+                                                     : "";
+    // With one max() in the query, SQLite takes the row's other columns
+    // from the run that has it: the best run of each period.
+    std::vector<ScoreBucket> out;
+    const bool ok = select(
+        QStringLiteral("SELECT period, COUNT(*), AVG(score), MAX(score), id, started_at FROM "
+                       "(SELECT date(started_at / 1000, 'unixepoch', 'localtime'%1) AS period, id, score, started_at "
+                       "FROM runs) GROUP BY period ORDER BY period")
+            .arg(QLatin1String(modifiers)),
+        {}, [&](const QSqlQuery& q) {
+            const QDate day = QDate::fromString(q.value(0).toString(), Qt::ISODate);
+            ScoreBucket b;
+            b.start = day.startOfDay().toMSecsSinceEpoch();
+            b.count = q.value(1).toLongLong();
+            b.mean = q.value(2).toDouble();
+            b.best = {q.value(4).toLongLong(), q.value(5).toLongLong(), q.value(3).toInt()};
+            out.push_back(b);
+            return true;
+        });
+    return ok ? std::optional(std::move(out)) : std::nullopt;
+}
+
+std::optional<HistoryStore::ImportCount>
+HistoryStore::importRuns(const std::function<std::optional<ShotRun>(bool& abort)>& next)
+{
+    ImportCount count;
+    bool aborted = false;
+    const bool kept = write([&](QSqlQuery& q) {
+        while (std::optional<ShotRun> run = next(aborted)) {
+            const QByteArray hits = encodeHits(run->hits);
+            const int64_t second = run->startedAt - ((run->startedAt % 1000) + 1000) % 1000;
+            if (!q.prepare(QStringLiteral("SELECT 1 FROM runs WHERE started_at >= ? AND started_at < ? AND hits = ?")))
+                return false;
+            q.addBindValue(id(second));
+            q.addBindValue(id(second + 1000));
+            q.addBindValue(hits);
+            if (!q.exec())
+                return false;
+            if (q.next()) {
+                ++count.skipped;
+                continue;
+            }
+            if (!q.prepare(QStringLiteral("INSERT INTO runs (started_at, score, a_count, b_count, new_best, hits) "
+                                          "VALUES (?, ?, ?, ?, ?, ?)")))
+                return false;
+            q.addBindValue(id(run->startedAt));
+            q.addBindValue(run->score);
+            q.addBindValue(run->aCount);
+            q.addBindValue(run->bCount);
+            q.addBindValue(run->newBest ? 1 : 0);
+            q.addBindValue(hits);
+            if (!q.exec())
+                return false;
+            ++count.added;
+        }
+        return !aborted;
+    });
+    if (!kept)
+        return std::nullopt;
+    return count;
 }
 
 QByteArray HistoryStore::encodeHits(const std::vector<Hit>& hits)
 {
+    const size_t n = std::min(hits.size(), static_cast<size_t>(kMaxRunHits));
     QByteArray out;
-    out.resize(static_cast<qsizetype>(hits.size() * 2));
+    out.resize(static_cast<qsizetype>(n * 2));
     int32_t previous = 0;
-    for (size_t i = 0; i < hits.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
         int word = std::clamp(hits[i].ms - previous, 0, kIntervalMask);
         previous = hits[i].ms;
         if (hits[i].source == HitSource::Click)
@@ -386,10 +590,12 @@ std::optional<std::vector<Hit>> HistoryStore::decodeHits(const QByteArray& blob)
 {
     if (blob.size() % 2 != 0)
         return std::nullopt;
+    // Whatever wrote it, a run is read with at most the hits a run keeps.
+    const qsizetype size = std::min<qsizetype>(blob.size(), 2 * kMaxRunHits);
     std::vector<Hit> out;
-    out.reserve(static_cast<size_t>(blob.size() / 2));
+    out.reserve(static_cast<size_t>(size / 2));
     int32_t at = 0;
-    for (qsizetype i = 0; i < blob.size(); i += 2) {
+    for (qsizetype i = 0; i < size; i += 2) {
         const int word = static_cast<uint8_t>(blob[i]) | static_cast<uint8_t>(blob[i + 1]) << 8;
         at += word & kIntervalMask;
         out.push_back({at, (word & kButtonBBit) ? HitButton::B : HitButton::A,

@@ -7,22 +7,26 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "history/history_report.h"
 
 class QSqlError;
+class QSqlQuery;
 
 namespace tw {
 
 class HistoryStore {
 public:
     // The format this program writes; PRAGMA user_version holds it.
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
     // How long a write waits for another instance's transaction to end.
     static constexpr int kBusyTimeoutMs = 1000;
 
@@ -54,6 +58,65 @@ public:
     std::optional<std::vector<StoredRun>> runs(int64_t afterId = 0);
     std::optional<std::vector<StoredRace>> races(int64_t afterId = 0);
 
+    // The same one at a time, newest first, for readers that must not hold
+    // years of runs at once: `take` returns false to stop early. False when
+    // reading failed (see problem()); without a database there is nothing
+    // to take.
+    bool eachRun(const std::function<bool(const StoredRun&)>& take);
+    bool eachRace(const std::function<bool(const StoredRace&)>& take);
+
+    // What the runs span, read without reading the runs.
+    struct RunSummary {
+        int64_t count = 0;
+        int64_t lastId = 0;
+        int64_t firstStart = 0; // of the oldest run
+        int64_t lastStart = 0;  // of the newest run
+    };
+    std::optional<RunSummary> runSummary();
+    // The largest figures of all runs, which a table needs for its widths.
+    struct RunMaxima {
+        int score = 0;
+        int a = 0;
+        int b = 0;
+    };
+    std::optional<RunMaxima> runMaxima();
+
+    // The ids of every run in the order of one of its stored figures, ties
+    // newest first.
+    enum class RunOrder { Start, Score, A, B };
+    std::optional<std::vector<int64_t>> runIds(RunOrder order, bool ascending);
+    // The runs with these ids, in any order; an id no run has is left out.
+    std::optional<std::vector<StoredRun>> runsWithIds(const std::vector<int64_t>& ids);
+
+    // Every run's score, oldest first.
+    struct RunPoint {
+        int64_t id = 0;
+        int64_t startedAt = 0;
+        int score = 0;
+    };
+    std::optional<std::vector<RunPoint>> runPoints();
+    // The scores of each local day, week (from Monday) or month that has
+    // runs, oldest first: how many, their mean, and the best of them.
+    enum class Period { Day, Week, Month };
+    struct ScoreBucket {
+        int64_t start = 0; // local midnight that opens the period
+        int64_t count = 0;
+        double mean = 0;
+        RunPoint best;
+    };
+    std::optional<std::vector<ScoreBucket>> scoreBuckets(Period period);
+
+    // Adds each run `next` hands over that is not kept yet, all in one
+    // transaction: either all of them are kept or none. A run is kept when
+    // one with the same hits started in the same second (the CSV's dates
+    // have seconds). `next` returns the next run, nullopt at the end, or
+    // sets `abort` to leave everything as it was.
+    struct ImportCount {
+        int64_t added = 0;
+        int64_t skipped = 0;
+    };
+    std::optional<ImportCount> importRuns(const std::function<std::optional<ShotRun>(bool& abort)>& next);
+
     // What went wrong in the last call, in words a player understands.
     Problem problem() const { return m_problem; }
     const QString& message() const { return m_message; }
@@ -70,10 +133,11 @@ private:
     bool openForReading();
     bool migrate();
     template <typename Insert> bool write(Insert insert);
-    // The rows of `sql` (one bound id, the rows after it) made by `read`,
-    // which returns nothing for a row it finds damaged, having said why.
-    template <typename Row, typename Read>
-    std::optional<std::vector<Row>> select(const QString& sql, int64_t afterId, Read read);
+    // The rows of `sql` (its values bound in turn) handed one at a time to
+    // `take`, which returns false to stop early or when it found a row
+    // damaged, having said why with fail(). False when reading failed.
+    template <typename Take> bool select(const QString& sql, const QList<QVariant>& values, Take take);
+    std::optional<StoredRun> readRun(const QSqlQuery& q);
     // Both record the outcome of the last call for problem() and message().
     bool succeed();
     bool fail(Problem problem, const QString& detail = {});

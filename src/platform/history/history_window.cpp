@@ -1,6 +1,5 @@
 #include "platform/history/history_window.h"
 
-#include <QAbstractTableModel>
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
@@ -17,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -60,17 +60,6 @@ QString number(double v, int decimals)
     return QString::number(v, 'f', decimals);
 }
 
-QString flagsLong(unsigned flags)
-{
-    QStringList out;
-    if (flags & FlagRegular)
-        out << QStringLiteral("Regular: %1 or more hits in a row spaced too evenly for a hand (auto-fire or a script?)")
-                   .arg(kRegularMinIntervals);
-    if (flags & FlagChatter)
-        out << QStringLiteral("Chatter: one button pressed twice within %1 ms (a switch bouncing?)").arg(kChatterMs);
-    return out.isEmpty() ? QStringLiteral("none") : out.join(QLatin1Char('\n'));
-}
-
 // A round marker drawn once and stamped for every point: thousands of runs
 // paint as fast as a handful.
 QImage marker(const QColor& fill, const QColor& ring, int size)
@@ -106,127 +95,13 @@ void fitCountAxis(QValueAxis* axis, int top, int bottom = 0)
     axis->setLabelFormat(QStringLiteral("%.0f"));
 }
 
-enum RunColumn { ColDate, ColScore, ColA, ColB, ColPeak, ColConsistency, ColFlags, ColCount };
+using Col = RunTableModel::Column;
 constexpr int kSortRole = Qt::UserRole;
-constexpr int kIdRole = Qt::UserRole + 1;
+constexpr int kIdRole = RunTableModel::kIdRole;
+
+constexpr int64_t kDayMs = 86'400'000;
 
 } // namespace
-
-class RunTableModel : public QAbstractTableModel {
-public:
-    explicit RunTableModel(const std::vector<RunRow>& rows, QObject* parent) : QAbstractTableModel(parent), m_rows(rows)
-    {
-    }
-    // The rows changed: show them again in the current order.
-    void reset()
-    {
-        beginResetModel();
-        m_order.resize(m_rows.size());
-        for (size_t i = 0; i < m_order.size(); ++i)
-            m_order[i] = i;
-        arrange();
-        endResetModel();
-    }
-    // Sorting here, on plain numbers, keeps ten thousand rows quick; a
-    // proxy model would compare QVariants.
-    void sort(int column, Qt::SortOrder order) override
-    {
-        emit layoutAboutToBeChanged();
-        // The current and selected rows stay on their runs.
-        const QModelIndexList before = persistentIndexList();
-        std::vector<size_t> runs;
-        for (const QModelIndex& i : before)
-            runs.push_back(m_order[static_cast<size_t>(i.row())]);
-        m_column = column;
-        m_direction = order;
-        arrange();
-        std::vector<int> rowOfRun(m_order.size());
-        for (size_t row = 0; row < m_order.size(); ++row)
-            rowOfRun[m_order[row]] = static_cast<int>(row);
-        QModelIndexList after;
-        for (qsizetype k = 0; k < before.size(); ++k)
-            after << index(rowOfRun[runs[static_cast<size_t>(k)]], before[k].column());
-        changePersistentIndexList(before, after);
-        emit layoutChanged();
-    }
-    int rowOf(int64_t id) const
-    {
-        for (size_t i = 0; i < m_order.size(); ++i) {
-            if (m_rows[m_order[i]].stored.id == id)
-                return static_cast<int>(i);
-        }
-        return -1;
-    }
-    int rowCount(const QModelIndex& parent) const override
-    {
-        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-    }
-    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : ColCount; }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-            return {};
-        static const char* const names[] = {"Date", "Score", "A", "B", "Peak/s", "Consistency", "Flags"};
-        return QString::fromUtf8(names[section]);
-    }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        const RunRow& row = m_rows[m_order[static_cast<size_t>(index.row())]];
-        const ShotRun& run = row.stored.run;
-        const RunAnalysis& a = row.analysis;
-        if (role == kIdRole)
-            return QVariant::fromValue<qint64>(row.stored.id);
-        if (role == Qt::TextAlignmentRole)
-            return index.column() == ColDate || index.column() == ColFlags
-                       ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
-                       : QVariant(Qt::AlignRight | Qt::AlignVCenter);
-        if (role == Qt::ToolTipRole && index.column() == ColFlags && a.flags)
-            return flagsLong(a.flags);
-        if (role == Qt::ToolTipRole && index.column() == ColScore && run.newBest)
-            return QStringLiteral("A new best score");
-        if (role != Qt::DisplayRole)
-            return {};
-        switch (index.column()) {
-        case ColDate: return dateText(run.startedAt);
-        case ColScore: return run.newBest ? QStringLiteral("\u2605 %1").arg(run.score) : QString::number(run.score);
-        case ColA: return run.aCount;
-        case ColB: return run.bCount;
-        case ColPeak: return a.peak;
-        case ColConsistency: return QString::fromStdString(variationText(a.variation));
-        case ColFlags: return QString::fromStdString(flagText(a.flags));
-        default: return {};
-        }
-    }
-
-private:
-    double key(const RunRow& row) const
-    {
-        const ShotRun& run = row.stored.run;
-        switch (m_column) {
-        case ColScore: return run.score;
-        case ColA: return run.aCount;
-        case ColB: return run.bCount;
-        case ColPeak: return row.analysis.peak;
-        case ColConsistency: return row.analysis.variation ? *row.analysis.variation : 1e9;
-        case ColFlags: return row.analysis.flags;
-        default: return static_cast<double>(run.startedAt);
-        }
-    }
-    void arrange()
-    {
-        std::stable_sort(m_order.begin(), m_order.end(), [this](size_t a, size_t b) {
-            const double ka = key(m_rows[a]), kb = key(m_rows[b]);
-            if (ka != kb)
-                return m_direction == Qt::AscendingOrder ? ka < kb : ka > kb;
-            return m_rows[a].stored.id > m_rows[b].stored.id;
-        });
-    }
-
-    const std::vector<RunRow>& m_rows;
-    std::vector<size_t> m_order; // row on screen -> index into m_rows
-    int m_column = ColDate;
-    Qt::SortOrder m_direction = Qt::DescendingOrder;
-};
 
 HistoryWindow::HistoryWindow(QtRunHistory& recorder, QWidget* parent)
     : QWidget(parent, Qt::Window), m_recorder(recorder), m_store(recorder.path())
@@ -376,12 +251,16 @@ void HistoryWindow::buildProgressChart()
     m_scores->setPointsVisible(true);
     m_scores->setMarkerSize(8);
     m_scores->setLightMarker(marker(kColorB, QColor(), 8));
+    m_means = new QLineSeries;
+    m_means->setPen(QPen(kColorB, 1.5, Qt::DashLine));
+    m_means->setVisible(false);
     m_chosen = new QScatterSeries;
     m_chosen->setName(QStringLiteral("Shown above"));
     m_chosen->setMarkerSize(14);
     m_chosen->setColor(kColorSelected);
     m_chosen->setLightMarker(marker(kColorSelected, QColor(Qt::white), 14));
     m_progressChart->addSeries(m_best);
+    m_progressChart->addSeries(m_means);
     m_progressChart->addSeries(m_scores);
     m_progressChart->addSeries(m_chosen);
     m_progressX = new QDateTimeAxis;
@@ -389,8 +268,8 @@ void HistoryWindow::buildProgressChart()
     fitCountAxis(m_progressY, 10);
     m_progressChart->addAxis(m_progressX, Qt::AlignBottom);
     m_progressChart->addAxis(m_progressY, Qt::AlignLeft);
-    for (QXYSeries* s :
-         {static_cast<QXYSeries*>(m_best), static_cast<QXYSeries*>(m_scores), static_cast<QXYSeries*>(m_chosen)}) {
+    for (QXYSeries* s : {static_cast<QXYSeries*>(m_best), static_cast<QXYSeries*>(m_means),
+                         static_cast<QXYSeries*>(m_scores), static_cast<QXYSeries*>(m_chosen)}) {
         s->attachAxis(m_progressX);
         s->attachAxis(m_progressY);
     }
@@ -403,12 +282,12 @@ void HistoryWindow::buildProgressChart()
 void HistoryWindow::buildTables()
 {
     m_tabs = new QTabWidget(this);
-    m_runModel = new RunTableModel(m_rows, this);
+    m_runModel = new RunTableModel(m_store, this);
     m_runTable = new QTableView(this);
     m_runTable->setObjectName(QStringLiteral("runs"));
     m_runTable->setModel(m_runModel);
     m_runTable->setSortingEnabled(true);
-    m_runTable->sortByColumn(ColDate, Qt::DescendingOrder);
+    m_runTable->sortByColumn(Col::ColDate, Qt::DescendingOrder);
     m_runTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_runTable->setSelectionMode(QAbstractItemView::SingleSelection);
     m_runTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -416,9 +295,9 @@ void HistoryWindow::buildTables()
     m_runTable->verticalHeader()->setDefaultSectionSize(m_runTable->fontMetrics().height() + 6);
     m_runTable->horizontalHeader()->setStretchLastSection(true);
     m_runTable->setAlternatingRowColors(true);
-    m_runTable->setColumnWidth(ColDate, 170);
-    for (int c = ColScore; c < ColFlags; ++c)
-        m_runTable->setColumnWidth(c, c == ColConsistency ? 110 : 80);
+    m_runTable->setColumnWidth(Col::ColDate, 170);
+    for (int c = Col::ColScore; c < Col::ColFlags; ++c)
+        m_runTable->setColumnWidth(c, c == Col::ColConsistency ? 110 : 80);
     connect(m_runTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 // Not again for the run selectRun() itself has just made current.
@@ -446,30 +325,19 @@ void HistoryWindow::buildTables()
 
 void HistoryWindow::refresh()
 {
-    auto newRuns = m_store.runs(m_lastRunId);
-    auto newRaces = newRuns ? m_store.races(m_lastRaceId) : std::nullopt;
+    const auto summary = m_store.runSummary();
+    auto newRaces = summary ? m_store.races(m_lastRaceId) : std::nullopt;
     m_readProblem = newRaces ? QString() : m_store.message();
-    if (newRuns && !newRuns->empty()) {
-        const bool first = m_rows.empty();
-        m_rows.reserve(m_rows.size() + newRuns->size());
-        for (StoredRun& s : *newRuns) {
-            m_lastRunId = std::max(m_lastRunId, s.id);
-            RunAnalysis a = analyseRun(s.run.hits);
-            m_rows.push_back({std::move(s), a});
-        }
-        if (!first) {
-            std::stable_sort(m_rows.begin(), m_rows.end(), [](const RunRow& a, const RunRow& b) {
-                return a.stored.run.startedAt != b.stored.run.startedAt
-                           ? a.stored.run.startedAt > b.stored.run.startedAt
-                           : a.stored.id > b.stored.id;
-            });
-        }
-        m_runModel->reset();
-        updateProgress();
+    if (summary && (summary->lastId != m_lastRunId || summary->count != m_runCount)) {
+        m_lastRunId = summary->lastId;
+        m_runCount = summary->count;
+        if (!m_runModel->reload())
+            m_readProblem = m_store.message();
+        updateProgress(*summary);
         // The newest run is the one a player wants to see after playing.
         selectRun(m_lastRunId);
-    } else if (m_rows.empty()) {
-        updateProgress();
+    } else if (m_runCount == 0) {
+        updateProgress({});
         showRun(nullptr);
     }
     if (newRaces) {
@@ -489,70 +357,112 @@ void HistoryWindow::refresh()
     showProblem();
 }
 
-void HistoryWindow::updateProgress()
+void HistoryWindow::updateProgress(const HistoryStore::RunSummary& summary)
 {
+    // A point per run while they are few; then per day, week or month, each
+    // period's best run as a point and its mean as a line, summed up by
+    // SQLite, so years of runs draw as fast as a week's.
+    std::optional<HistoryStore::Period> period;
+    const int64_t span = summary.lastStart - summary.firstStart;
+    if (summary.count > kEveryRunUpTo)
+        period = span <= 92 * kDayMs    ? HistoryStore::Period::Day
+                 : span <= 730 * kDayMs ? HistoryStore::Period::Week
+                                        : HistoryStore::Period::Month;
     QList<QPointF> scores;
-    QList<QPointF> best;
-    scores.reserve(static_cast<qsizetype>(m_rows.size()));
+    QList<QPointF> means;
     m_pointIds.clear();
-    m_pointIds.reserve(m_rows.size());
     int top = 10;
-    int low = std::numeric_limits<int>::max();
-    int bestSoFar = -1;
+    double low = std::numeric_limits<double>::max();
+    if (summary.count == 0) {
+        // Nothing to read.
+    } else if (!period) {
+        const auto points = m_store.runPoints();
+        for (const HistoryStore::RunPoint& p : points ? *points : std::vector<HistoryStore::RunPoint>{}) {
+            scores.append({static_cast<double>(p.startedAt), static_cast<double>(p.score)});
+            m_pointIds.push_back(p.id);
+            low = std::min<double>(low, p.score);
+        }
+    } else {
+        const auto buckets = m_store.scoreBuckets(*period);
+        const int64_t length = *period == HistoryStore::Period::Day    ? kDayMs
+                               : *period == HistoryStore::Period::Week ? 7 * kDayMs
+                                                                       : 30 * kDayMs;
+        for (const HistoryStore::ScoreBucket& b : buckets ? *buckets : std::vector<HistoryStore::ScoreBucket>{}) {
+            scores.append({static_cast<double>(b.best.startedAt), static_cast<double>(b.best.score)});
+            m_pointIds.push_back(b.best.id);
+            // The mean in the middle of its period.
+            means.append({static_cast<double>(b.start + length / 2), b.mean});
+            low = std::min(low, b.mean);
+        }
+    }
+    QList<QPointF> best;
+    double bestSoFar = -1;
     // Oldest first, so the best line climbs from left to right.
-    for (auto it = m_rows.rbegin(); it != m_rows.rend(); ++it) {
-        const ShotRun& run = it->stored.run;
-        const double x = static_cast<double>(run.startedAt);
-        scores.append({x, static_cast<double>(run.score)});
-        m_pointIds.push_back(it->stored.id);
-        top = std::max(top, run.score);
-        low = std::min(low, run.score);
-        if (run.score > bestSoFar) {
+    for (const QPointF& p : scores) {
+        top = std::max(top, static_cast<int>(p.y()));
+        if (p.y() > bestSoFar) {
             if (bestSoFar >= 0)
-                best.append({x, static_cast<double>(bestSoFar)});
-            bestSoFar = run.score;
-            best.append({x, static_cast<double>(bestSoFar)});
+                best.append({p.x(), bestSoFar});
+            bestSoFar = p.y();
+            best.append(p);
         }
     }
     const int64_t now = QDateTime::currentMSecsSinceEpoch();
-    int64_t first = m_rows.empty() ? now - 86'400'000 : m_rows.back().stored.run.startedAt;
-    int64_t last = m_rows.empty() ? now : m_rows.front().stored.run.startedAt;
+    int64_t first = summary.count == 0 ? now - kDayMs : summary.firstStart;
+    int64_t last = summary.count == 0 ? now : summary.lastStart;
     if (!best.isEmpty())
-        best.append({static_cast<double>(last), static_cast<double>(bestSoFar)});
+        best.append({static_cast<double>(last), bestSoFar});
     // Room on both sides so the first and last points are not cut in half.
     const int64_t margin = std::max<int64_t>((last - first) / 40, 60'000);
     first -= margin;
     last += margin;
     m_scores->replace(scores);
+    m_means->replace(means);
     m_best->replace(best);
+    m_means->setVisible(period.has_value());
+    for (QLegendMarker* m : m_progressChart->legend()->markers(m_means))
+        m->setVisible(period.has_value());
+    if (!period) {
+        m_progressChart->setTitle(QStringLiteral("Every run's score, and the best so far"));
+        m_scores->setName(QStringLiteral("Run"));
+    } else if (*period == HistoryStore::Period::Day) {
+        m_progressChart->setTitle(tr("Each day's best and mean score, and the best so far"));
+        m_scores->setName(tr("Best run of the day"));
+        m_means->setName(tr("Mean of the day"));
+    } else if (*period == HistoryStore::Period::Week) {
+        m_progressChart->setTitle(tr("Each week's best and mean score, and the best so far"));
+        m_scores->setName(tr("Best run of the week"));
+        m_means->setName(tr("Mean of the week"));
+    } else {
+        m_progressChart->setTitle(tr("Each month's best and mean score, and the best so far"));
+        m_scores->setName(tr("Best run of the month"));
+        m_means->setName(tr("Mean of the month"));
+    }
     m_progressX->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last));
-    const int64_t span = last - first;
-    m_progressX->setFormat(span <= 30 * 60'000LL        ? QStringLiteral("HH:mm:ss")
-                           : span <= 2 * 86'400'000LL   ? QStringLiteral("HH:mm")
-                           : span <= 180 * 86'400'000LL ? QStringLiteral("d MMM")
-                                                        : QStringLiteral("MMM yyyy"));
+    const int64_t shown = last - first;
+    // Labels as fine as the points: times within a day, days within a few
+    // months, and months with their year beyond.
+    m_progressX->setFormat(period == HistoryStore::Period::Week || period == HistoryStore::Period::Month
+                               ? QStringLiteral("MMM yyyy")
+                           : period == HistoryStore::Period::Day ? QStringLiteral("d MMM")
+                           : shown <= 30 * 60'000LL              ? QStringLiteral("HH:mm:ss")
+                           : shown <= 2 * kDayMs                 ? QStringLiteral("HH:mm")
+                           : shown <= 180 * kDayMs               ? QStringLiteral("d MMM")
+                                                                 : QStringLiteral("MMM yyyy"));
     m_progressX->setTickCount(6);
     // Progress shows in the band the scores lie in, not above an empty floor.
-    const int band = std::max(10, top - (m_rows.empty() ? 0 : low));
-    fitCountAxis(m_progressY, top + band / 10, m_rows.empty() ? 0 : low - band / 5);
-}
-
-const RunRow* HistoryWindow::row(int64_t id) const
-{
-    for (const RunRow& r : m_rows) {
-        if (r.stored.id == id)
-            return &r;
-    }
-    return nullptr;
+    const int floor = summary.count == 0 ? 0 : static_cast<int>(std::floor(low));
+    const int band = std::max(10, top - floor);
+    fitCountAxis(m_progressY, top + band / 10, summary.count == 0 ? 0 : floor - band / 5);
 }
 
 void HistoryWindow::selectRun(int64_t id)
 {
-    const RunRow* r = row(id);
+    const std::optional<RunRow> r = m_runModel->run(id);
     if (!r)
         return;
     m_selected = id;
-    showRun(r);
+    showRun(&*r);
     m_chosen->replace({QPointF(static_cast<double>(r->stored.run.startedAt), r->stored.run.score)});
     // Follow in the table unless the table is where it came from.
     const QModelIndex current = m_runTable->currentIndex();
@@ -689,16 +599,26 @@ void HistoryWindow::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-bool HistoryWindow::exportCsv(const QString& file, QString* error) const
+bool HistoryWindow::exportCsv(const QString& file, QString* error)
 {
-    std::string csv = kRunsCsvHeader;
-    for (const RunRow& r : m_rows)
-        csv += runCsvLine(r.stored.run, r.analysis);
+    // Run by run from the store into the file: years of runs are never
+    // held at once.
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(csv.data(), static_cast<qint64>(csv.size())) < 0 ||
-        !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly)) {
         if (error)
             *error = out.errorString();
+        return false;
+    }
+    bool written = out.write(kRunsCsvHeader) >= 0;
+    const bool read = m_store.eachRun([&](const StoredRun& s) {
+        const std::string line = runCsvLine(s.run, analyseRun(s.run.hits));
+        written = out.write(line.data(), static_cast<qint64>(line.size())) >= 0;
+        return written;
+    });
+    if (!read || !written || !out.commit()) {
+        if (error)
+            *error = read ? out.errorString() : m_store.message();
+        out.cancelWriting();
         return false;
     }
     return true;

@@ -15,6 +15,7 @@
 #include "history/history_report.h"
 #include "history/run_analysis.h"
 #include "platform/history/history_store.h"
+#include "platform/history/run_table_model.h"
 
 class QChart;
 class QChartView;
@@ -33,12 +34,6 @@ class QStandardItemModel;
 namespace tw {
 
 class QtRunHistory;
-class RunTableModel;
-
-struct RunRow {
-    StoredRun stored;
-    RunAnalysis analysis;
-};
 
 class HistoryWindow : public QWidget {
     Q_OBJECT
@@ -52,10 +47,13 @@ public:
     void selectRun(int64_t id);
     std::optional<int64_t> selectedRun() const { return m_selected; }
     // Writes every run, newest first; false with the reason in `error`.
-    bool exportCsv(const QString& file, QString* error = nullptr) const;
+    bool exportCsv(const QString& file, QString* error = nullptr);
+
+    // The long-range chart shows every run up to this many; beyond, each
+    // day's, week's or month's best and mean, as the span needs.
+    static constexpr int64_t kEveryRunUpTo = 1000;
 
     // For tests: what the window shows.
-    const std::vector<RunRow>& runs() const { return m_rows; }
     QTableView* runTable() const { return m_runTable; }
     QTableView* raceTable() const { return m_raceTable; }
     QLabel* banner() const { return m_banner; }
@@ -72,18 +70,17 @@ private:
     void buildSecondsChart();
     void buildProgressChart();
     void buildTables();
-    void updateProgress();
+    void updateProgress(const HistoryStore::RunSummary& summary);
     void showRun(const RunRow* row);
     void showProblem();
     void applyPalette();
     void chooseCsvFile();
     void pickPoint(const QPointF& scenePos);
-    const RunRow* row(int64_t id) const;
 
     QtRunHistory& m_recorder;
     HistoryStore m_store;
     QString m_readProblem;
-    std::vector<RunRow> m_rows; // newest first
+    int64_t m_runCount = 0;
     int64_t m_lastRunId = 0;
     int64_t m_lastRaceId = 0;
     std::optional<int64_t> m_selected;
@@ -110,6 +107,7 @@ private:
     QLineSeries* m_scores = nullptr;
     QScatterSeries* m_chosen = nullptr;
     QLineSeries* m_best = nullptr;
+    QLineSeries* m_means = nullptr; // each period's mean, when runs are grouped
     QDateTimeAxis* m_progressX = nullptr;
     QValueAxis* m_progressY = nullptr;
     std::vector<int64_t> m_pointIds; // run id of each point of m_scores
