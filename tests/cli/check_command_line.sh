@@ -67,4 +67,51 @@ expect history-csv-damaged 1 '' 'left as it is'                     1 -- "${hist
 if [ "$(tr -d x <"$data/TAPWICK/history.sqlite" | wc -c)" -ne 0 ]; then
   echo "FAIL history-damaged: the damaged file was changed"; fail=1
 fi
+
+# --import reads back what --history=csv writes. Three runs, one without
+# new_best (worked out: it beat the runs before it) and one with only the
+# columns that matter; a blank line is nothing.
+csv1=$(mktemp) csv2=$(mktemp) fresh=$(mktemp -d) again=$(mktemp -d)
+trap 'rm -rf "$out" "$err" "$data" "$csv1" "$csv2" "$fresh" "$again"' EXIT
+cat >"$csv1.in" <<'CSV'
+started,score,a,b,new_best,peak_per_s,mean_interval_ms,fastest_interval_ms,consistency_cv_percent,flags,hit_ms,hit_buttons
+2023-11-15T07:14:20+09:00,,,,1,,,,,,0;100;105;300,AbbA
+2023-11-14T22:10:00Z,,,,,,,,,,0;90;250;4000;9999,ABaBb
+
+2023-11-16T08:00:00+09:00,,,,0,,,,,,0,B
+CSV
+imported=(env -u DISPLAY -u WAYLAND_DISPLAY "${english[@]}" XDG_DATA_HOME="$fresh")
+expect import-adds 0 '^3 runs added from .*\. 0 runs skipped, already in the history\.$' '' 0 -- \
+  "${imported[@]}" "$tapwick" --import "$csv1.in"
+expect import-again-skips 0 '^0 runs added from .*\. 3 runs skipped, already in the history\.$' '' 0 -- \
+  "${imported[@]}" "$tapwick" --import "$csv1.in"
+"${imported[@]}" "$tapwick" --history=csv >"$csv1"
+# Export, import into an empty history, export again: the same runs.
+env -u DISPLAY "${english[@]}" XDG_DATA_HOME="$again" "$tapwick" --import "$csv1" >/dev/null
+env -u DISPLAY "${english[@]}" XDG_DATA_HOME="$again" "$tapwick" --history=csv >"$csv2"
+if [ "$(wc -l <"$csv1")" -ne 4 ] || ! cmp -s "$csv1" "$csv2"; then
+  echo "FAIL import-round-trip:"; diff "$csv1" "$csv2"; cat "$csv1"; fail=1
+else
+  echo "ok import-round-trip"
+fi
+# The run without new_best, the oldest, was a new best; the scores and
+# counts come from the hits.
+if ! grep -q '^2023-11-1[45]T[0-9:]*[-+Z0-9:]*,5,2,3,1,' "$csv1"; then
+  echo "FAIL import-works-out: $(cat "$csv1")"; fail=1
+else
+  echo "ok import-works-out"
+fi
+# A malformed line: exit 1 naming it, and nothing added, not even a file.
+{ head -n 2 "$csv1.in"; echo "2023-11-17T08:00:00Z,,,,,,,,,,0;50,A"; tail -n 1 "$csv1.in"; } >"$csv2"
+bad=$(mktemp -d)
+expect import-malformed 1 '' ', line 3: hit_buttons does not have one letter for each time in hit_ms\. Nothing was imported\.$' 1 -- \
+  env -u DISPLAY "${english[@]}" XDG_DATA_HOME="$bad" "$tapwick" --import "$csv2"
+if [ -n "$(ls -A "$bad")" ]; then echo "FAIL import-malformed: it wrote $(ls -A "$bad")"; fail=1; fi
+expect import-malformed-keeps 1 '' 'line 3:' 1 -- "${imported[@]}" "$tapwick" --import "$csv2"
+expect import-kept-three 0 '' '' 0 -- "${imported[@]}" "$tapwick" --history=csv
+if [ "$(wc -l <"$out")" -ne 4 ]; then echo "FAIL import-malformed-keeps: $(cat "$out")"; fail=1; fi
+expect import-ja 0 '^3 件の記録を' '' 0 -- env -u DISPLAY -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=ja_JP.UTF-8 \
+  XDG_DATA_HOME="$bad" "$tapwick" --import "$csv1.in"
+expect import-no-file 1 '' 'cannot be read' 1 -- "${imported[@]}" "$tapwick" --import "$data/none.csv"
+rm -rf "$bad" "$csv1.in"
 exit $fail

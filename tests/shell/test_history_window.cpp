@@ -6,6 +6,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QDateTimeAxis>
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -21,6 +22,7 @@
 
 #include "test_app.h"
 
+#include <map>
 #include <memory>
 
 #include "platform/history/qt_run_history.h"
@@ -233,6 +235,56 @@ TEST_F(HistoryWindowTest, SaysPlainlyWhatIsWrong)
     recorder->flush();
     EXPECT_TRUE(window->banner()->text().startsWith(QStringLiteral("The last run was not recorded.")))
         << window->banner()->text().toStdString();
+}
+
+TEST_F(HistoryWindowTest, YearsOfRunsAreChartedByTheWeekAndReadAsShown)
+{
+    // 1500 runs, one every six hours for a year and more: too many for a
+    // point each, a span for weeks.
+    constexpr int kRuns = 1500;
+    const auto at = [](int i) { return kT + int64_t{i} * 6 * 3'600'000; };
+    {
+        tw::HistoryStore s(path);
+        int i = 0;
+        ASSERT_TRUE(s.importRuns([&](bool&) -> std::optional<tw::ShotRun> {
+            if (i == kRuns)
+                return std::nullopt;
+            const int n = i++;
+            return run(at(n), 20 + (n * 7) % 37, 10, false);
+        }));
+    }
+    open();
+    ASSERT_EQ(window->runTable()->model()->rowCount(), kRuns);
+    EXPECT_EQ(cell(kRuns - 1, 0), QString::fromStdString(tw::localDateTime(at(0)))) << "the oldest, read when shown";
+    EXPECT_EQ(cell(0, 0), QString::fromStdString(tw::localDateTime(at(kRuns - 1))));
+
+    // Each local week (from Monday) that has runs: its best run as a point.
+    std::map<QDate, int> best;
+    for (int i = 0; i < kRuns; ++i) {
+        const QDate day = QDateTime::fromMSecsSinceEpoch(at(i)).date();
+        int& b = best[day.addDays(1 - day.dayOfWeek())];
+        b = std::max(b, 30 + (i * 7) % 37);
+    }
+    QXYSeries* weeks = series("Best run of the week");
+    ASSERT_TRUE(weeks);
+    ASSERT_EQ(weeks->count(), static_cast<int>(best.size()));
+    auto week = best.begin();
+    for (int i = 0; i < weeks->count(); ++i, ++week)
+        EXPECT_EQ(weeks->at(i).y(), week->second) << week->first.toString().toStdString();
+    QXYSeries* means = series("Mean of the week");
+    ASSERT_TRUE(means);
+    EXPECT_TRUE(means->isVisible());
+    EXPECT_EQ(means->count(), weeks->count());
+    EXPECT_EQ(bestLine()->points().back().y(), 66);
+    const auto* x = static_cast<QDateTimeAxis*>(window->progressChart()->axes(Qt::Horizontal).at(0));
+    EXPECT_EQ(x->format(), QStringLiteral("MMM yyyy"));
+
+    // Sorted by a figure the hits give: the peaks come in order.
+    window->runTable()->sortByColumn(4, Qt::DescendingOrder);
+    ASSERT_EQ(window->runTable()->model()->rowCount(), kRuns);
+    for (int row = 1; row < kRuns; row += 97)
+        EXPECT_GE(cell(row - 1, 4).toInt(), cell(row, 4).toInt()) << row;
+    EXPECT_EQ(cell(0, 4).toInt(), 7) << "66 hits in ten seconds: at most 7 in one";
 }
 
 TEST_F(HistoryWindowTest, EscClosesAndThePaletteIsFollowed)

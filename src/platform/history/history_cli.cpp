@@ -47,8 +47,7 @@ QString problemText(const RunsCsvReader& reader)
     case CsvProblem::TimeTooLate: return Text::tr("hit %1 ms lies after the ten seconds of a run").arg(detail);
     case CsvProblem::TooManyHits: return Text::tr("more hits than the %1 a run keeps").arg(detail);
     case CsvProblem::BadButtons: return Text::tr("'%1' in hit_buttons is none of A, B, a and b").arg(detail);
-    case CsvProblem::ButtonCount:
-        return Text::tr("hit_buttons has %1 letters, not one for each time in hit_ms").arg(detail);
+    case CsvProblem::ButtonCount: return Text::tr("hit_buttons does not have one letter for each time in hit_ms");
     case CsvProblem::BadNewBest: return Text::tr("new_best is '%1', not 0, 1 or empty").arg(detail);
     }
     return {};

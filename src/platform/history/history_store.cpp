@@ -57,7 +57,7 @@ const std::vector<std::vector<const char*>> kMigrations = {
     {
         // The scores by their dates, read without the rows and their hits:
         // the long-range chart sums years of runs up from this alone.
-        "CREATE INDEX runs_scores ON runs (started_at, score)",
+        "CREATE INDEX runs_scores ON runs (started_at, id, score)",
         "DROP INDEX runs_by_start",
     },
 };
@@ -500,31 +500,45 @@ std::optional<std::vector<HistoryStore::RunPoint>> HistoryStore::runPoints()
 
 std::optional<std::vector<HistoryStore::ScoreBucket>> HistoryStore::scoreBuckets(Period period)
 {
-    // SQLite's local time is the C library's, as QDateTime's is. A week
-    // opens on the Monday on or before the day: the Sunday on or after it,
-    // less six days.
-    const char* modifiers = period == Period::Month  ? ", 'start of month'"
-                            : period == Period::Week ? ", 'weekday 0', '-6 days'"
-                                                     : "";
-    // With one max() in the query, SQLite takes the row's other columns
-    // from the run that has it: the best run of each period.
+    const auto span = runSummary();
+    if (!span)
+        return std::nullopt;
     std::vector<ScoreBucket> out;
-    const bool ok = select(
-        QStringLiteral("SELECT period, COUNT(*), AVG(score), MAX(score), id, started_at FROM "
-                       "(SELECT date(started_at / 1000, 'unixepoch', 'localtime'%1) AS period, id, score, started_at "
-                       "FROM runs) GROUP BY period ORDER BY period")
-            .arg(QLatin1String(modifiers)),
-        {}, [&](const QSqlQuery& q) {
-            const QDate day = QDate::fromString(q.value(0).toString(), Qt::ISODate);
-            ScoreBucket b;
-            b.start = day.startOfDay().toMSecsSinceEpoch();
-            b.count = q.value(1).toLongLong();
-            b.mean = q.value(2).toDouble();
-            b.best = {q.value(4).toLongLong(), q.value(5).toLongLong(), q.value(3).toInt()};
-            out.push_back(b);
+    if (span->count == 0)
+        return out;
+    // The periods' bounds are local midnights, found here, where summer
+    // time is known; each period is then one range of the index of scores
+    // by date, so no run is read twice and none is sorted.
+    const auto opening = [period](const QDate& day) {
+        return period == Period::Month  ? QDate(day.year(), day.month(), 1)
+               : period == Period::Week ? day.addDays(1 - day.dayOfWeek())
+                                        : day;
+    };
+    const auto next = [period](const QDate& start) {
+        return period == Period::Month ? start.addMonths(1) : start.addDays(period == Period::Week ? 7 : 1);
+    };
+    const QDate last = QDateTime::fromMSecsSinceEpoch(span->lastStart).date();
+    // With one max() in the query, SQLite takes the other columns from the
+    // row that has it: the best run of the period.
+    const QString sql = QStringLiteral("SELECT COUNT(*), AVG(score), MAX(score), id, started_at FROM runs "
+                                       "WHERE started_at >= ? AND started_at < ?");
+    for (QDate start = opening(QDateTime::fromMSecsSinceEpoch(span->firstStart).date()); start <= last;
+         start = next(start)) {
+        ScoreBucket b;
+        b.start = start.startOfDay().toMSecsSinceEpoch();
+        const int64_t end = next(start).startOfDay().toMSecsSinceEpoch();
+        const bool ok = select(sql, {id(b.start), id(end)}, [&](const QSqlQuery& q) {
+            b.count = q.value(0).toLongLong();
+            b.mean = q.value(1).toDouble();
+            b.best = {q.value(3).toLongLong(), q.value(4).toLongLong(), q.value(2).toInt()};
             return true;
         });
-    return ok ? std::optional(std::move(out)) : std::nullopt;
+        if (!ok)
+            return std::nullopt;
+        if (b.count > 0)
+            out.push_back(b);
+    }
+    return out;
 }
 
 std::optional<HistoryStore::ImportCount>
