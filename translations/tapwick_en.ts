@@ -24,7 +24,8 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Usage: tapwick [--help | --version | --history | --history=csv | --controllers]
+        <source>Usage: tapwick [--help | --version | --history | --history=csv | --import FILE |
+               --controllers]
 
 Tapwick Advanced 2 - a desktop gadget in the shape of a handheld LCD game that
 counts how fast you can hit its buttons, and doubles as clock, stopwatch,
@@ -33,6 +34,9 @@ countdown, slot machine and digit-typing race.
 Options:
   --history      print every recorded run, newest first, as a table
   --history=csv  print every recorded run as CSV, hit times included
+  --import FILE  add the runs of FILE, a CSV as --history=csv prints it, that
+                 the history does not hold yet; only started, hit_ms and
+                 hit_buttons are needed (new_best is kept when given)
   --controllers  list the game controllers, whether each can be read, and
                  which of their buttons are A, B, START and SELECT
   --version      print the version
@@ -85,6 +89,83 @@ $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite).
     <message>
         <source>none</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HistoryCli</name>
+    <message>
+        <source>the header has no column %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 fields where the header names a different number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a quoted field does not end where a field ends</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; in started is not a date and time such as 2024-05-01T14:03:07+02:00</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; in hit_ms is not a whole number of milliseconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hit_ms must start at 0 and never go back, but has %1 there</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hit %1 ms lies after the ten seconds of a run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>more hits than the %1 a run keeps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; in hit_buttons is none of A, B, a and b</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hit_buttons does not have one letter for each time in hit_ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>new_best is &apos;%1&apos;, not 0, 1 or empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tapwick: %1 is not a regular file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tapwick: %1 cannot be read (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tapwick: %1, line %2: %3. Nothing was imported.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No runs recorded yet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n run(s) added from %1.</source>
+        <translation>
+            <numerusform>%n run added from %1.</numerusform>
+            <numerusform>%n runs added from %1.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n run(s) skipped, already in the history.</source>
+        <translation>
+            <numerusform>%n run skipped, already in the history.</numerusform>
+            <numerusform>%n runs skipped, already in the history.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -468,6 +549,45 @@ $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite).
     </message>
     <message>
         <source>Controllers: which buttons of a gamepad or arcade stick play the device</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tw::HistoryWindow</name>
+    <message>
+        <source>Each day&apos;s best and mean score, and the best so far</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Best run of the day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mean of the day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Each week&apos;s best and mean score, and the best so far</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Best run of the week</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mean of the week</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Each month&apos;s best and mean score, and the best so far</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Best run of the month</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mean of the month</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -24,7 +24,8 @@
         <translation>tapwick: %1 (インストールが不完全です)</translation>
     </message>
     <message>
-        <source>Usage: tapwick [--help | --version | --history | --history=csv | --controllers]
+        <source>Usage: tapwick [--help | --version | --history | --history=csv | --import FILE |
+               --controllers]
 
 Tapwick Advanced 2 - a desktop gadget in the shape of a handheld LCD game that
 counts how fast you can hit its buttons, and doubles as clock, stopwatch,
@@ -33,6 +34,9 @@ countdown, slot machine and digit-typing race.
 Options:
   --history      print every recorded run, newest first, as a table
   --history=csv  print every recorded run as CSV, hit times included
+  --import FILE  add the runs of FILE, a CSV as --history=csv prints it, that
+                 the history does not hold yet; only started, hit_ms and
+                 hit_buttons are needed (new_best is kept when given)
   --controllers  list the game controllers, whether each can be read, and
                  which of their buttons are A, B, START and SELECT
   --version      print the version
@@ -61,7 +65,8 @@ Settings are kept in $XDG_CONFIG_HOME/TAPWICK/TAPWICK.ini
 (~/.config/TAPWICK/TAPWICK.ini when XDG_CONFIG_HOME is not set), the runs in
 $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite).
 </source>
-        <translation>使い方: tapwick [--help | --version | --history | --history=csv | --controllers]
+        <translation>使い方: tapwick [--help | --version | --history | --history=csv | --import FILE |
+               --controllers]
 
 Tapwick Advanced 2 - 携帯型の液晶ゲーム機の形をしたデスクトップ ガジェット。
 ボタンを打つ速さを数えるほか、時計、ストップウォッチ、カウントダウン、
@@ -70,6 +75,9 @@ Tapwick Advanced 2 - 携帯型の液晶ゲーム機の形をしたデスクト�
 オプション:
   --history      記録したすべてのラウンドを新しい順に表で表示する
   --history=csv  記録したすべてのラウンドを打った時刻も含めて CSV で表示する
+  --import FILE  --history=csv の形の CSV ファイル FILE のラウンドのうち、
+                 まだ記録にないものを加える。必要な列は started、hit_ms、
+                 hit_buttons だけ (new_best はあればそのまま使う)
   --controllers  ゲーム コントローラーと、それぞれを読めるかどうか、
                  どのボタンが A、B、START、SELECT かを表示する
   --version      バージョンを表示する
@@ -122,6 +130,81 @@ $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite)
     <message>
         <source>none</source>
         <translation>なし</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryCli</name>
+    <message>
+        <source>the header has no column %1</source>
+        <translation>見出し行に %1 の列がありません</translation>
+    </message>
+    <message>
+        <source>%1 fields where the header names a different number</source>
+        <translation>見出し行と異なる %1 個の項目があります</translation>
+    </message>
+    <message>
+        <source>a quoted field does not end where a field ends</source>
+        <translation>引用符で囲んだ項目が項目の区切りで終わっていません</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; in started is not a date and time such as 2024-05-01T14:03:07+02:00</source>
+        <translation>started の「%1」は 2024-05-01T14:03:07+02:00 のような日時ではありません</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; in hit_ms is not a whole number of milliseconds</source>
+        <translation>hit_ms の「%1」はミリ秒の整数ではありません</translation>
+    </message>
+    <message>
+        <source>hit_ms must start at 0 and never go back, but has %1 there</source>
+        <translation>hit_ms は 0 から始まり戻ってはいけませんが、そこに %1 があります</translation>
+    </message>
+    <message>
+        <source>hit %1 ms lies after the ten seconds of a run</source>
+        <translation>%1 ms の打撃はラウンドの 10 秒を過ぎています</translation>
+    </message>
+    <message>
+        <source>more hits than the %1 a run keeps</source>
+        <translation>1 ラウンドに記録できる %1 回より多く打っています</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; in hit_buttons is none of A, B, a and b</source>
+        <translation>hit_buttons の「%1」は A、B、a、b のどれでもありません</translation>
+    </message>
+    <message>
+        <source>hit_buttons does not have one letter for each time in hit_ms</source>
+        <translation>hit_buttons の文字数が hit_ms の時刻の数と合いません</translation>
+    </message>
+    <message>
+        <source>new_best is &apos;%1&apos;, not 0, 1 or empty</source>
+        <translation>new_best が「%1」です (0、1、空のいずれかにしてください)</translation>
+    </message>
+    <message>
+        <source>tapwick: %1 is not a regular file.</source>
+        <translation>tapwick: %1 は通常のファイルではありません。</translation>
+    </message>
+    <message>
+        <source>tapwick: %1 cannot be read (%2).</source>
+        <translation>tapwick: %1 を読めません (%2)。</translation>
+    </message>
+    <message>
+        <source>tapwick: %1, line %2: %3. Nothing was imported.</source>
+        <translation>tapwick: %1 の %2 行目: %3。何も取り込んでいません。</translation>
+    </message>
+    <message>
+        <source>No runs recorded yet.</source>
+        <translation>まだ記録がありません。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n run(s) added from %1.</source>
+        <translation>
+            <numerusform>%n 件の記録を %1 から追加しました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n run(s) skipped, already in the history.</source>
+        <translation>
+            <numerusform>%n 件はすでに記録にあるため飛ばしました。</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -497,6 +580,45 @@ $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite)
     <message>
         <source>Controllers: which buttons of a gamepad or arcade stick play the device</source>
         <translation>コントローラー: ゲームパッドやアーケード スティックのどのボタンで遊ぶか</translation>
+    </message>
+</context>
+<context>
+    <name>tw::HistoryWindow</name>
+    <message>
+        <source>Each day&apos;s best and mean score, and the best so far</source>
+        <translation>日ごとのベストと平均スコア、その時点までの最高記録</translation>
+    </message>
+    <message>
+        <source>Best run of the day</source>
+        <translation>その日のベスト</translation>
+    </message>
+    <message>
+        <source>Mean of the day</source>
+        <translation>その日の平均</translation>
+    </message>
+    <message>
+        <source>Each week&apos;s best and mean score, and the best so far</source>
+        <translation>週ごとのベストと平均スコア、その時点までの最高記録</translation>
+    </message>
+    <message>
+        <source>Best run of the week</source>
+        <translation>その週のベスト</translation>
+    </message>
+    <message>
+        <source>Mean of the week</source>
+        <translation>その週の平均</translation>
+    </message>
+    <message>
+        <source>Each month&apos;s best and mean score, and the best so far</source>
+        <translation>月ごとのベストと平均スコア、その時点までの最高記録</translation>
+    </message>
+    <message>
+        <source>Best run of the month</source>
+        <translation>その月のベスト</translation>
+    </message>
+    <message>
+        <source>Mean of the month</source>
+        <translation>その月の平均</translation>
     </message>
 </context>
 </TS>

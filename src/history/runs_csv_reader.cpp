@@ -137,7 +137,7 @@ bool RunsCsvReader::header(std::string_view line)
     // A spreadsheet may have saved it with a byte order mark or CRLF.
     if (line.substr(0, 3) == "\xEF\xBB\xBF")
         line.remove_prefix(3);
-    if (!line.empty() && line.back() == '\r')
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.remove_suffix(1);
     m_problem = CsvProblem::None;
     const auto fields = splitFields(line);
@@ -173,7 +173,7 @@ bool RunsCsvReader::header(std::string_view line)
 std::optional<CsvRun> RunsCsvReader::line(std::string_view line)
 {
     m_problem = CsvProblem::None;
-    if (!line.empty() && line.back() == '\r')
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.remove_suffix(1);
     if (line.find_first_not_of(" \t") == std::string_view::npos)
         return std::nullopt;

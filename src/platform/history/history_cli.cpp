@@ -82,10 +82,8 @@ public:
     std::optional<CsvRun> next()
     {
         while (!m_failed && !m_file.atEnd()) {
-            QByteArray line = m_file.readLine();
+            const QByteArray line = m_file.readLine();
             ++m_line;
-            if (line.endsWith('\n'))
-                line.chop(1);
             std::optional<CsvRun> run = m_reader.line(std::string_view(line.constData(), line.size()));
             if (run)
                 return run;
