@@ -179,6 +179,8 @@ int openWindowOnce(int argc, char** argv, const QString& path)
     std::unique_ptr<QWidget> window(module.createWindow(history));
     if (!window)
         return 1;
+    if (qEnvironmentVariableIsSet("TAPWICK_BENCH_PHASES"))
+        std::fprintf(stderr, "created %.1f\n", static_cast<double>(clock.nsecsElapsed()) / 1e6);
     window->show();
     while (!(window->windowHandle() && window->windowHandle()->isExposed()) && clock.elapsed() < 10'000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);

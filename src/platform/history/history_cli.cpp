@@ -138,7 +138,7 @@ int printHistory(int argc, char** argv, HistoryFormat format)
     const auto summary = maxima ? store.runSummary() : std::nullopt;
     if (!summary)
         return failed(store);
-    if (summary->count == 0) {
+    if (summary->lastId == 0) {
         // Whether there are races decides the words; the first one tells.
         bool races = false;
         if (!store.eachRace([&races](const StoredRace&) { return !(races = true); }))
@@ -159,7 +159,7 @@ int printHistory(int argc, char** argv, HistoryFormat format)
     bool first = true;
     const bool read = store.eachRace([&](const StoredRace& race) {
         if (first)
-            std::fputs(raceTableHeader(summary->count > 0).c_str(), stdout);
+            std::fputs(raceTableHeader(summary->lastId > 0).c_str(), stdout);
         first = false;
         std::fputs(raceTableLine(race.race).c_str(), stdout);
         return true;

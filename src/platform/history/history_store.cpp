@@ -415,15 +415,13 @@ std::optional<std::vector<StoredRace>> HistoryStore::races(int64_t afterId)
 
 std::optional<HistoryStore::RunSummary> HistoryStore::runSummary()
 {
-    // Each from an index or the table's own order, none by reading the runs.
     RunSummary out;
-    const bool ok = select(
-        QStringLiteral("SELECT (SELECT COUNT(*) FROM runs), (SELECT MAX(id) FROM runs), "
-                       "(SELECT MIN(started_at) FROM runs), (SELECT MAX(started_at) FROM runs)"),
-        {}, [&](const QSqlQuery& q) {
-            out = {q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toLongLong()};
-            return true;
-        });
+    const bool ok = select(QStringLiteral("SELECT (SELECT MAX(id) FROM runs), (SELECT MIN(started_at) FROM runs), "
+                                          "(SELECT MAX(started_at) FROM runs)"),
+                           {}, [&](const QSqlQuery& q) {
+                               out = {q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong()};
+                               return true;
+                           });
     return ok ? std::optional(out) : std::nullopt;
 }
 
@@ -447,12 +445,13 @@ std::optional<std::vector<int64_t>> HistoryStore::runIds(RunOrder order, bool as
     // As one text of all the ids: a hundred thousand rows through Qt SQL
     // cost more than reading their numbers back from one.
     QByteArray text;
-    const bool ok = select(QStringLiteral("SELECT group_concat(id) FROM (SELECT id FROM runs ORDER BY %1 %2, id DESC)")
-                               .arg(QLatin1String(column), ascending ? QStringLiteral("ASC") : QStringLiteral("DESC")),
-                           {}, [&](const QSqlQuery& q) {
-                               text = q.value(0).toByteArray();
-                               return true;
-                           });
+    const bool ok = select(
+        QStringLiteral("SELECT CAST(group_concat(id) AS BLOB) FROM (SELECT id FROM runs ORDER BY %1 %2, id DESC)")
+            .arg(QLatin1String(column), ascending ? QStringLiteral("ASC") : QStringLiteral("DESC")),
+        {}, [&](const QSqlQuery& q) {
+            text = q.value(0).toByteArray();
+            return true;
+        });
     if (!ok)
         return std::nullopt;
     std::vector<int64_t> out;
@@ -504,7 +503,7 @@ std::optional<std::vector<HistoryStore::ScoreBucket>> HistoryStore::scoreBuckets
     if (!span)
         return std::nullopt;
     std::vector<ScoreBucket> out;
-    if (span->count == 0)
+    if (span->lastId == 0)
         return out;
     // The periods' bounds are local midnights, found here, where summer
     // time is known; each period is then one range of the index of scores

@@ -65,10 +65,10 @@ public:
     bool eachRun(const std::function<bool(const StoredRun&)>& take);
     bool eachRace(const std::function<bool(const StoredRace&)>& take);
 
-    // What the runs span, read without reading the runs.
+    // What the runs span, read from the ends of indexes alone: no run is
+    // read, nor counted.
     struct RunSummary {
-        int64_t count = 0;
-        int64_t lastId = 0;
+        int64_t lastId = 0;     // 0 without runs
         int64_t firstStart = 0; // of the oldest run
         int64_t lastStart = 0;  // of the newest run
     };

@@ -328,15 +328,15 @@ void HistoryWindow::refresh()
     const auto summary = m_store.runSummary();
     auto newRaces = summary ? m_store.races(m_lastRaceId) : std::nullopt;
     m_readProblem = newRaces ? QString() : m_store.message();
-    if (summary && (summary->lastId != m_lastRunId || summary->count != m_runCount)) {
+    // Runs are only ever added, each with a higher id.
+    if (summary && summary->lastId != m_lastRunId) {
         m_lastRunId = summary->lastId;
-        m_runCount = summary->count;
         if (!m_runModel->reload())
             m_readProblem = m_store.message();
         updateProgress(*summary);
         // The newest run is the one a player wants to see after playing.
         selectRun(m_lastRunId);
-    } else if (m_runCount == 0) {
+    } else if (m_lastRunId == 0) {
         updateProgress({});
         showRun(nullptr);
     }
@@ -364,7 +364,8 @@ void HistoryWindow::updateProgress(const HistoryStore::RunSummary& summary)
     // SQLite, so years of runs draw as fast as a week's.
     std::optional<HistoryStore::Period> period;
     const int64_t span = summary.lastStart - summary.firstStart;
-    if (summary.count > kEveryRunUpTo)
+    const int64_t count = m_runModel->rowCount();
+    if (count > kEveryRunUpTo)
         period = span <= 92 * kDayMs    ? HistoryStore::Period::Day
                  : span <= 730 * kDayMs ? HistoryStore::Period::Week
                                         : HistoryStore::Period::Month;
@@ -373,7 +374,7 @@ void HistoryWindow::updateProgress(const HistoryStore::RunSummary& summary)
     m_pointIds.clear();
     int top = 10;
     double low = std::numeric_limits<double>::max();
-    if (summary.count == 0) {
+    if (count == 0) {
         // Nothing to read.
     } else if (!period) {
         const auto points = m_store.runPoints();
@@ -408,8 +409,8 @@ void HistoryWindow::updateProgress(const HistoryStore::RunSummary& summary)
         }
     }
     const int64_t now = QDateTime::currentMSecsSinceEpoch();
-    int64_t first = summary.count == 0 ? now - kDayMs : summary.firstStart;
-    int64_t last = summary.count == 0 ? now : summary.lastStart;
+    int64_t first = count == 0 ? now - kDayMs : summary.firstStart;
+    int64_t last = count == 0 ? now : summary.lastStart;
     if (!best.isEmpty())
         best.append({static_cast<double>(last), bestSoFar});
     // Room on both sides so the first and last points are not cut in half.
@@ -451,9 +452,9 @@ void HistoryWindow::updateProgress(const HistoryStore::RunSummary& summary)
                                                                  : QStringLiteral("MMM yyyy"));
     m_progressX->setTickCount(6);
     // Progress shows in the band the scores lie in, not above an empty floor.
-    const int floor = summary.count == 0 ? 0 : static_cast<int>(std::floor(low));
+    const int floor = count == 0 ? 0 : static_cast<int>(std::floor(low));
     const int band = std::max(10, top - floor);
-    fitCountAxis(m_progressY, top + band / 10, summary.count == 0 ? 0 : floor - band / 5);
+    fitCountAxis(m_progressY, top + band / 10, count == 0 ? 0 : floor - band / 5);
 }
 
 void HistoryWindow::selectRun(int64_t id)

@@ -80,7 +80,6 @@ private:
     QtRunHistory& m_recorder;
     HistoryStore m_store;
     QString m_readProblem;
-    int64_t m_runCount = 0;
     int64_t m_lastRunId = 0;
     int64_t m_lastRaceId = 0;
     std::optional<int64_t> m_selected;

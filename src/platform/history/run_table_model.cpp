@@ -85,12 +85,20 @@ bool RunTableModel::reload()
     beginResetModel();
     m_ids = std::move(*ids);
     m_pages.clear();
+    m_loaded = true;
     endResetModel();
     return true;
 }
 
 void RunTableModel::sort(int column, Qt::SortOrder direction)
 {
+    if (!m_loaded) {
+        // The view's first sort, before anything was read: reload() reads
+        // in this order.
+        m_column = column;
+        m_direction = direction;
+        return;
+    }
     const int oldColumn = m_column;
     const Qt::SortOrder oldDirection = m_direction;
     m_column = column;

@@ -61,6 +61,7 @@ private:
 
     HistoryStore& m_store;
     std::vector<int64_t> m_ids; // row on screen -> run id
+    bool m_loaded = false;
     int m_column = ColDate;
     Qt::SortOrder m_direction = Qt::DescendingOrder;
     // Read on the first sort by a figure of the hits, then kept; new runs
