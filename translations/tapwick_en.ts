@@ -404,6 +404,45 @@ $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite).
     </message>
 </context>
 <context>
+    <name>RunTableModel</name>
+    <message>
+        <source>Regular: %1 or more hits in a row spaced too evenly for a hand (auto-fire or a script?)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chatter: one button pressed twice within %1 ms (a switch bouncing?)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Score</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Peak/s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Consistency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Flags</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A new best score</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>tw::Controllers</name>
     <message>
         <source>Not readable: permission denied. Your system gives you no access to %1; ask whoever looks after it for access to game controllers.</source>
@@ -588,6 +627,121 @@ $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite).
     </message>
     <message>
         <source>Mean of the month</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>★ new best</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>How much the gaps between hits vary: the lower, the steadier</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Peak</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mean gap</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fastest gap</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Consistency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Flags</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click a run in the table or a point in the chart to look at it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CSV…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save every run, with its hit times, as a CSV file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hits in each second</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A button</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>B button</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every run&apos;s score, and the best so far</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Best score</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shown above</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Runs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TYPE races</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No runs recorded yet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Press START in STNG and hit A or B: every run that lasts its ten seconds shows up here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n hit(s) in one second</source>
+        <translation>
+            <numerusform>%n hit in one second</numerusform>
+            <numerusform>%n hits in one second</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save the runs as CSV</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The runs could not be saved to %1 (%2).</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

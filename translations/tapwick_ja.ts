@@ -434,6 +434,45 @@ $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite)
     </message>
 </context>
 <context>
+    <name>RunTableModel</name>
+    <message>
+        <source>Regular: %1 or more hits in a row spaced too evenly for a hand (auto-fire or a script?)</source>
+        <translation>規則的: %1 回以上続けて、手では無理なほど等間隔に打っています (連射機能かスクリプト?)</translation>
+    </message>
+    <message>
+        <source>Chatter: one button pressed twice within %1 ms (a switch bouncing?)</source>
+        <translation>チャタリング: 同じボタンが %1 ms 以内に 2 回押されています (スイッチの跳ね返り?)</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>日時</translation>
+    </message>
+    <message>
+        <source>Score</source>
+        <translation>スコア</translation>
+    </message>
+    <message>
+        <source>Peak/s</source>
+        <translation>最高/秒</translation>
+    </message>
+    <message>
+        <source>Consistency</source>
+        <translation>安定度</translation>
+    </message>
+    <message>
+        <source>Flags</source>
+        <translation>注記</translation>
+    </message>
+    <message>
+        <source>A new best score</source>
+        <translation>新記録</translation>
+    </message>
+</context>
+<context>
     <name>tw::Controllers</name>
     <message>
         <source>Not readable: permission denied. Your system gives you no access to %1; ask whoever looks after it for access to game controllers.</source>
@@ -619,6 +658,120 @@ $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite)
     <message>
         <source>Mean of the month</source>
         <translation>その月の平均</translation>
+    </message>
+    <message>
+        <source>★ new best</source>
+        <translation>★ 新記録</translation>
+    </message>
+    <message>
+        <source>How much the gaps between hits vary: the lower, the steadier</source>
+        <translation>打つ間隔のばらつき: 小さいほど安定しています</translation>
+    </message>
+    <message>
+        <source>Peak</source>
+        <translation>最高</translation>
+    </message>
+    <message>
+        <source>Mean gap</source>
+        <translation>平均間隔</translation>
+    </message>
+    <message>
+        <source>Fastest gap</source>
+        <translation>最短間隔</translation>
+    </message>
+    <message>
+        <source>Consistency</source>
+        <translation>安定度</translation>
+    </message>
+    <message>
+        <source>Flags</source>
+        <translation>注記</translation>
+    </message>
+    <message>
+        <source>Click a run in the table or a point in the chart to look at it.</source>
+        <translation>表のラウンドかグラフの点をクリックすると、そのラウンドを表示します。</translation>
+    </message>
+    <message>
+        <source>CSV…</source>
+        <translation>CSV…</translation>
+    </message>
+    <message>
+        <source>Save every run, with its hit times, as a CSV file</source>
+        <translation>すべてのラウンドを打った時刻とともに CSV ファイルに保存します</translation>
+    </message>
+    <message>
+        <source>Hits in each second</source>
+        <translation>1 秒ごとの打数</translation>
+    </message>
+    <message>
+        <source>A button</source>
+        <translation>A ボタン</translation>
+    </message>
+    <message>
+        <source>B button</source>
+        <translation>B ボタン</translation>
+    </message>
+    <message>
+        <source>Every run&apos;s score, and the best so far</source>
+        <translation>各ラウンドのスコアと、その時点までの最高記録</translation>
+    </message>
+    <message>
+        <source>Best score</source>
+        <translation>最高記録</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>ラウンド</translation>
+    </message>
+    <message>
+        <source>Shown above</source>
+        <translation>上に表示中</translation>
+    </message>
+    <message>
+        <source>Runs</source>
+        <translation>ラウンド</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>日時</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>タイム</translation>
+    </message>
+    <message>
+        <source>TYPE races</source>
+        <translation>TYPE レース</translation>
+    </message>
+    <message>
+        <source>No runs recorded yet.</source>
+        <translation>まだ記録がありません。</translation>
+    </message>
+    <message>
+        <source>Press START in STNG and hit A or B: every run that lasts its ten seconds shows up here.</source>
+        <translation>STNG で START を押して A か B を打ってください。10 秒続いたラウンドはすべてここに表示されます。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n hit(s) in one second</source>
+        <translation>
+            <numerusform>1 秒に %n 打</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 ms</translation>
+    </message>
+    <message>
+        <source>Save the runs as CSV</source>
+        <translation>ラウンドを CSV で保存</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV ファイル (*.csv)</translation>
+    </message>
+    <message>
+        <source>The runs could not be saved to %1 (%2).</source>
+        <translation>ラウンドを %1 に保存できませんでした (%2)。</translation>
     </message>
 </context>
 </TS>

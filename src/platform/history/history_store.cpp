@@ -368,13 +368,14 @@ std::optional<StoredRun> HistoryStore::readRun(const QSqlQuery& q)
     return r;
 }
 
-bool HistoryStore::eachRun(const std::function<bool(const StoredRun&)>& take)
+bool HistoryStore::eachRun(const std::function<bool(const StoredRun&)>& take, int64_t afterId)
 {
-    return select(QStringLiteral("SELECT %1 FROM runs ORDER BY started_at DESC, id DESC").arg(runColumns()), {},
-                  [&](const QSqlQuery& q) {
-                      const std::optional<StoredRun> run = readRun(q);
-                      return run && take(*run);
-                  });
+    return select(
+        QStringLiteral("SELECT %1 FROM runs WHERE id > ? ORDER BY started_at DESC, id DESC").arg(runColumns()),
+        {id(afterId)}, [&](const QSqlQuery& q) {
+            const std::optional<StoredRun> run = readRun(q);
+            return run && take(*run);
+        });
 }
 
 bool HistoryStore::eachRace(const std::function<bool(const StoredRace&)>& take)

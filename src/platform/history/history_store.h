@@ -62,7 +62,8 @@ public:
     // years of runs at once: `take` returns false to stop early. False when
     // reading failed (see problem()); without a database there is nothing
     // to take.
-    bool eachRun(const std::function<bool(const StoredRun&)>& take);
+    // `afterId` leaves out the runs up to that id.
+    bool eachRun(const std::function<bool(const StoredRun&)>& take, int64_t afterId = 0);
     bool eachRace(const std::function<bool(const StoredRace&)>& take);
 
     // What the runs span, read from the ends of indexes alone: no run is

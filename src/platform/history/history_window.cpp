@@ -135,7 +135,7 @@ HistoryWindow::HistoryWindow(QtRunHistory& recorder, QWidget* parent)
     big.setPointSizeF(big.pointSizeF() * 3);
     big.setBold(true);
     m_score->setFont(big);
-    m_newBest = new QLabel(QStringLiteral("\u2605 new best"), this);
+    m_newBest = new QLabel(tr("★ new best"), this);
     QFont bold = m_newBest->font();
     bold.setBold(true);
     m_newBest->setFont(bold);
@@ -144,7 +144,7 @@ HistoryWindow::HistoryWindow(QtRunHistory& recorder, QWidget* parent)
     m_mean = new QLabel(this);
     m_fastest = new QLabel(this);
     m_consistency = new QLabel(this);
-    m_consistency->setToolTip(QStringLiteral("How much the gaps between hits vary: the lower, the steadier"));
+    m_consistency->setToolTip(tr("How much the gaps between hits vary: the lower, the steadier"));
     m_flags = new QLabel(this);
     m_flags->setWordWrap(true);
     int r = 0;
@@ -155,13 +155,13 @@ HistoryWindow::HistoryWindow(QtRunHistory& recorder, QWidget* parent)
     scoreLine->addStretch();
     stats->addLayout(scoreLine, r++, 0, 1, 2);
     stats->addWidget(m_buttons, r++, 0, 1, 2);
-    const std::pair<const char*, QLabel*> figures[] = {{"Peak", m_peak},
-                                                       {"Mean gap", m_mean},
-                                                       {"Fastest gap", m_fastest},
-                                                       {"Consistency", m_consistency},
-                                                       {"Flags", m_flags}};
+    const std::pair<QString, QLabel*> figures[] = {{tr("Peak"), m_peak},
+                                                   {tr("Mean gap"), m_mean},
+                                                   {tr("Fastest gap"), m_fastest},
+                                                   {tr("Consistency"), m_consistency},
+                                                   {tr("Flags"), m_flags}};
     for (const auto& [name, label] : figures) {
-        auto* caption = new QLabel(QString::fromUtf8(name), this);
+        auto* caption = new QLabel(name, this);
         caption->setForegroundRole(QPalette::PlaceholderText);
         stats->addWidget(caption, r, 0, Qt::AlignTop);
         stats->addWidget(label, r++, 1, Qt::AlignTop);
@@ -178,11 +178,11 @@ HistoryWindow::HistoryWindow(QtRunHistory& recorder, QWidget* parent)
     layout->addWidget(m_tabs, 3);
 
     auto* bottom = new QHBoxLayout;
-    auto* hint = new QLabel(QStringLiteral("Click a run in the table or a point in the chart to look at it."), this);
+    auto* hint = new QLabel(tr("Click a run in the table or a point in the chart to look at it."), this);
     hint->setForegroundRole(QPalette::PlaceholderText);
     bottom->addWidget(hint, 1);
-    m_csvButton = new QPushButton(QStringLiteral("CSV…"), this);
-    m_csvButton->setToolTip(QStringLiteral("Save every run, with its hit times, as a CSV file"));
+    m_csvButton = new QPushButton(tr("CSV…"), this);
+    m_csvButton->setToolTip(tr("Save every run, with its hit times, as a CSV file"));
     connect(m_csvButton, &QPushButton::clicked, this, &HistoryWindow::chooseCsvFile);
     bottom->addWidget(m_csvButton);
     layout->addLayout(bottom);
@@ -199,13 +199,13 @@ HistoryWindow::~HistoryWindow() = default;
 void HistoryWindow::buildSecondsChart()
 {
     m_secondsChart = new QChart;
-    m_secondsChart->setTitle(QStringLiteral("Hits in each second"));
+    m_secondsChart->setTitle(tr("Hits in each second"));
     m_secondsChart->setAnimationOptions(QChart::NoAnimation);
     m_secondsChart->legend()->setAlignment(Qt::AlignTop);
     m_secondsChart->setMargins(QMargins(4, 4, 4, 4));
     auto* series = new QStackedBarSeries;
-    m_setA = new QBarSet(QStringLiteral("A button"));
-    m_setB = new QBarSet(QStringLiteral("B button"));
+    m_setA = new QBarSet(tr("A button"));
+    m_setB = new QBarSet(tr("B button"));
     m_setA->setColor(kColorA);
     m_setB->setColor(kColorB);
     m_setA->setBorderColor(kColorA);
@@ -235,17 +235,17 @@ void HistoryWindow::buildSecondsChart()
 void HistoryWindow::buildProgressChart()
 {
     m_progressChart = new QChart;
-    m_progressChart->setTitle(QStringLiteral("Every run's score, and the best so far"));
+    m_progressChart->setTitle(tr("Every run's score, and the best so far"));
     m_progressChart->setAnimationOptions(QChart::NoAnimation);
     m_progressChart->legend()->setAlignment(Qt::AlignTop);
     m_progressChart->setMargins(QMargins(4, 4, 4, 4));
     m_best = new QLineSeries;
-    m_best->setName(QStringLiteral("Best score"));
+    m_best->setName(tr("Best score"));
     m_best->setPen(QPen(kColorA, 2.5));
     // The runs as markers on an invisible line: a line series takes ten
     // thousand points at once, where a scatter series builds them one by one.
     m_scores = new QLineSeries;
-    m_scores->setName(QStringLiteral("Run"));
+    m_scores->setName(tr("Run"));
     m_scores->setPen(QPen(Qt::transparent, 0));
     m_scores->setColor(kColorB);
     m_scores->setPointsVisible(true);
@@ -255,7 +255,7 @@ void HistoryWindow::buildProgressChart()
     m_means->setPen(QPen(kColorB, 1.5, Qt::DashLine));
     m_means->setVisible(false);
     m_chosen = new QScatterSeries;
-    m_chosen->setName(QStringLiteral("Shown above"));
+    m_chosen->setName(tr("Shown above"));
     m_chosen->setMarkerSize(14);
     m_chosen->setColor(kColorSelected);
     m_chosen->setLightMarker(marker(kColorSelected, QColor(Qt::white), 14));
@@ -304,10 +304,10 @@ void HistoryWindow::buildTables()
                 if (current.isValid() && current.data(kIdRole).toLongLong() != m_selected)
                     selectRun(current.data(kIdRole).toLongLong());
             });
-    m_tabs->addTab(m_runTable, QStringLiteral("Runs"));
+    m_tabs->addTab(m_runTable, tr("Runs"));
 
     m_raceModel = new QStandardItemModel(0, 2, this);
-    m_raceModel->setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("Time")});
+    m_raceModel->setHorizontalHeaderLabels({tr("Date"), tr("Time")});
     m_raceModel->setSortRole(kSortRole);
     m_raceTable = new QTableView(this);
     m_raceTable->setObjectName(QStringLiteral("races"));
@@ -320,7 +320,7 @@ void HistoryWindow::buildTables()
     m_raceTable->setAlternatingRowColors(true);
     m_raceTable->setColumnWidth(0, 170);
     m_raceTable->horizontalHeader()->setStretchLastSection(true);
-    m_tabs->addTab(m_raceTable, QStringLiteral("TYPE races"));
+    m_tabs->addTab(m_raceTable, tr("TYPE races"));
 }
 
 void HistoryWindow::refresh()
@@ -424,8 +424,8 @@ void HistoryWindow::updateProgress(const HistoryStore::RunSummary& summary)
     for (QLegendMarker* m : m_progressChart->legend()->markers(m_means))
         m->setVisible(period.has_value());
     if (!period) {
-        m_progressChart->setTitle(QStringLiteral("Every run's score, and the best so far"));
-        m_scores->setName(QStringLiteral("Run"));
+        m_progressChart->setTitle(tr("Every run's score, and the best so far"));
+        m_scores->setName(tr("Run"));
     } else if (*period == HistoryStore::Period::Day) {
         m_progressChart->setTitle(tr("Each day's best and mean score, and the best so far"));
         m_scores->setName(tr("Best run of the day"));
@@ -479,11 +479,11 @@ void HistoryWindow::selectRun(int64_t id)
 void HistoryWindow::showRun(const RunRow* r)
 {
     if (!r) {
-        m_runTitle->setText(QStringLiteral("No runs recorded yet."));
+        m_runTitle->setText(tr("No runs recorded yet."));
         m_score->setText(QStringLiteral("–"));
         m_newBest->hide();
-        m_buttons->setText(QStringLiteral("Press START in STNG and hit A or B: every run that lasts its ten seconds "
-                                          "shows up here."));
+        m_buttons->setText(
+            tr("Press START in STNG and hit A or B: every run that lasts its ten seconds shows up here."));
         m_buttons->setWordWrap(true);
         for (QLabel* l : {m_peak, m_mean, m_fastest, m_consistency, m_flags})
             l->setText(QStringLiteral("–"));
@@ -501,9 +501,9 @@ void HistoryWindow::showRun(const RunRow* r)
     m_newBest->setVisible(run.newBest);
     m_buttons->setWordWrap(false);
     m_buttons->setText(QStringLiteral("A %1  ·  B %2").arg(run.aCount).arg(run.bCount));
-    m_peak->setText(QStringLiteral("%1 hits in one second").arg(a.peak));
-    m_mean->setText(a.meanIntervalMs ? QStringLiteral("%1 ms").arg(number(*a.meanIntervalMs, 1)) : QStringLiteral("–"));
-    m_fastest->setText(a.fastestIntervalMs ? QStringLiteral("%1 ms").arg(*a.fastestIntervalMs) : QStringLiteral("–"));
+    m_peak->setText(tr("%n hit(s) in one second", "", a.peak));
+    m_mean->setText(a.meanIntervalMs ? tr("%1 ms").arg(number(*a.meanIntervalMs, 1)) : QStringLiteral("–"));
+    m_fastest->setText(a.fastestIntervalMs ? tr("%1 ms").arg(*a.fastestIntervalMs) : QStringLiteral("–"));
     m_consistency->setText(QString::fromStdString(variationText(a.variation)));
     m_flags->setText(flagsLong(a.flags));
     int top = 0;
@@ -629,14 +629,13 @@ void HistoryWindow::chooseCsvFile()
 {
     const QString suggested =
         QDir::home().filePath(QStringLiteral("tapwick-runs-%1.csv").arg(QDate::currentDate().toString(Qt::ISODate)));
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save the runs as CSV"), suggested,
-                                                      QStringLiteral("CSV files (*.csv)"));
+    const QString file =
+        QFileDialog::getSaveFileName(this, tr("Save the runs as CSV"), suggested, tr("CSV files (*.csv)"));
     if (file.isEmpty())
         return;
     QString error;
     if (!exportCsv(file, &error))
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("The runs could not be saved to %1 (%2).").arg(file, error));
+        QMessageBox::warning(this, windowTitle(), tr("The runs could not be saved to %1 (%2).").arg(file, error));
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "platform/history/run_table_model.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <algorithm>
@@ -8,15 +9,24 @@
 
 namespace tw {
 
+namespace {
+
+// The table's words, in the player's language.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(RunTableModel)
+};
+
+} // namespace
+
 QString flagsLong(unsigned flags)
 {
     QStringList out;
     if (flags & FlagRegular)
-        out << QStringLiteral("Regular: %1 or more hits in a row spaced too evenly for a hand (auto-fire or a script?)")
+        out << Text::tr("Regular: %1 or more hits in a row spaced too evenly for a hand (auto-fire or a script?)")
                    .arg(kRegularMinIntervals);
     if (flags & FlagChatter)
-        out << QStringLiteral("Chatter: one button pressed twice within %1 ms (a switch bouncing?)").arg(kChatterMs);
-    return out.isEmpty() ? QStringLiteral("none") : out.join(QLatin1Char('\n'));
+        out << Text::tr("Chatter: one button pressed twice within %1 ms (a switch bouncing?)").arg(kChatterMs);
+    return out.isEmpty() ? Text::tr("none") : out.join(QLatin1Char('\n'));
 }
 
 RunTableModel::RunTableModel(HistoryStore& store, QObject* parent) : QAbstractTableModel(parent), m_store(store) {}
@@ -60,14 +70,14 @@ bool RunTableModel::deriveAll()
     std::unordered_map<int64_t, Derived> found;
     const int64_t after = m_derivedUpTo;
     int64_t upTo = after;
-    const bool read = m_store.eachRun([&](const StoredRun& s) {
-        if (s.id <= after)
+    const bool read = m_store.eachRun(
+        [&](const StoredRun& s) {
+            const RunAnalysis a = analyseRun(s.run.hits);
+            found[s.id] = {a.peak, a.variation ? *a.variation : 1e9, a.flags};
+            upTo = std::max(upTo, s.id);
             return true;
-        const RunAnalysis a = analyseRun(s.run.hits);
-        found[s.id] = {a.peak, a.variation ? *a.variation : 1e9, a.flags};
-        upTo = std::max(upTo, s.id);
-        return true;
-    });
+        },
+        after);
     if (!read)
         return false;
     m_derived.merge(found);
@@ -206,8 +216,16 @@ QVariant RunTableModel::headerData(int section, Qt::Orientation orientation, int
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const char* const names[] = {"Date", "Score", "A", "B", "Peak/s", "Consistency", "Flags"};
-    return QString::fromUtf8(names[section]);
+    switch (section) {
+    case ColDate: return Text::tr("Date");
+    case ColScore: return Text::tr("Score");
+    case ColA: return QStringLiteral("A");
+    case ColB: return QStringLiteral("B");
+    case ColPeak: return Text::tr("Peak/s");
+    case ColConsistency: return Text::tr("Consistency");
+    case ColFlags: return Text::tr("Flags");
+    default: return {};
+    }
 }
 
 QVariant RunTableModel::data(const QModelIndex& index, int role) const
@@ -230,7 +248,7 @@ QVariant RunTableModel::data(const QModelIndex& index, int role) const
         if (index.column() == ColFlags && a.flags)
             return flagsLong(a.flags);
         if (index.column() == ColScore && run.newBest)
-            return QStringLiteral("A new best score");
+            return Text::tr("A new best score");
         return {};
     }
     switch (index.column()) {
