@@ -49,38 +49,46 @@ std::optional<std::vector<int64_t>> RunTableModel::order() const
     if (!ids)
         return ids;
     const auto key = [this](int64_t id) {
-        const auto it = m_derived.find(id);
-        if (it == m_derived.end())
+        const auto it = std::lower_bound(m_derived.begin(), m_derived.end(), id,
+                                         [](const auto& entry, int64_t wanted) { return entry.first < wanted; });
+        if (it == m_derived.end() || it->first != id)
             return 0.0;
         // A run too short for a spread sorts after every steady one.
         return m_column == ColPeak          ? double(it->second.peak)
                : m_column == ColConsistency ? it->second.variation
                                             : double(it->second.flags);
     };
-    std::stable_sort(ids->begin(), ids->end(), [&](int64_t a, int64_t b) {
-        const double ka = key(a), kb = key(b);
-        return ascending ? ka < kb : ka > kb;
+    // Each run's figure looked up once, then sorted with it.
+    std::vector<std::pair<double, int64_t>> keyed;
+    keyed.reserve(ids->size());
+    for (const int64_t id : *ids)
+        keyed.push_back({key(id), id});
+    std::stable_sort(keyed.begin(), keyed.end(), [ascending](const auto& a, const auto& b) {
+        return ascending ? a.first < b.first : a.first > b.first;
     });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        (*ids)[i] = keyed[i].second;
     return ids;
 }
 
 bool RunTableModel::deriveAll()
 {
     // Once over every run's hits, and later over the new ones only.
-    std::unordered_map<int64_t, Derived> found;
+    std::vector<std::pair<int64_t, Derived>> found;
     const int64_t after = m_derivedUpTo;
     int64_t upTo = after;
     const bool read = m_store.eachRun(
         [&](const StoredRun& s) {
             const RunAnalysis a = analyseRun(s.run.hits);
-            found[s.id] = {a.peak, a.variation ? *a.variation : 1e9, a.flags};
+            found.push_back({s.id, {a.peak, a.variation ? *a.variation : 1e9, a.flags}});
             upTo = std::max(upTo, s.id);
             return true;
         },
         after);
     if (!read)
         return false;
-    m_derived.merge(found);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_derived.insert(m_derived.end(), found.begin(), found.end());
     m_derivedUpTo = upTo;
     return true;
 }

@@ -64,9 +64,9 @@ private:
     bool m_loaded = false;
     int m_column = ColDate;
     Qt::SortOrder m_direction = Qt::DescendingOrder;
-    // Read on the first sort by a figure of the hits, then kept; new runs
-    // are added to it as they come.
-    std::unordered_map<int64_t, Derived> m_derived;
+    // Read on the first sort by a figure of the hits, then kept, by id; new
+    // runs (higher ids) are added to the end as they come.
+    std::vector<std::pair<int64_t, Derived>> m_derived;
     int64_t m_derivedUpTo = 0;
     // The pages read, newest use first.
     mutable std::list<std::pair<int, std::vector<RunRow>>> m_pages;
