@@ -94,9 +94,11 @@ if [ "$(wc -l <"$csv1")" -ne 4 ] || ! cmp -s "$csv1" "$csv2"; then
 else
   echo "ok import-round-trip"
 fi
-# The run without new_best, the oldest, was a new best; the scores and
-# counts come from the hits.
-if ! grep -q '^2023-11-1[45]T[0-9:]*[-+Z0-9:]*,5,2,3,1,' "$csv1"; then
+# The run without new_best, the oldest, was a new best; the one that says
+# it was a new best stays one, though it scored less; the scores and counts
+# come from the hits.
+if ! grep -q '^2023-11-1[45]T[0-9:]*[-+Z0-9:]*,5,2,3,1,' "$csv1" ||
+  ! grep -q '^2023-11-1[45]T[0-9:]*[-+Z0-9:]*,4,2,2,1,' "$csv1"; then
   echo "FAIL import-works-out: $(cat "$csv1")"; fail=1
 else
   echo "ok import-works-out"
