@@ -26,13 +26,12 @@ public:
 
 std::string reason(const posix::Fault& fault)
 {
-    switch (fault.kind) {
-    case posix::Fault::NotRegular: return Text::tr("not a regular file").toStdString();
-    case posix::Fault::TooLarge: return Text::tr("larger than 1 MiB").toStdString();
-    case posix::Fault::LockHeld: return Text::tr("another program holds its lock").toStdString();
-    case posix::Fault::None:
-    case posix::Fault::System: break;
-    }
+    if (fault.kind == posix::Fault::NotRegular)
+        return QCoreApplication::translate("IniFileStore", "not a regular file").toStdString();
+    if (fault.kind == posix::Fault::TooLarge)
+        return QCoreApplication::translate("IniFileStore", "larger than 1 MiB").toStdString();
+    if (fault.kind == posix::Fault::LockHeld)
+        return QCoreApplication::translate("IniFileStore", "another program holds its lock").toStdString();
     return fault.systemText();
 }
 

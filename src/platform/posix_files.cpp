@@ -7,7 +7,8 @@
 #include <cerrno>
 #include <system_error>
 
-namespace tw::posix {
+namespace tw {
+namespace posix {
 namespace {
 
 constexpr int kMaxSymlinkHops = 40;
@@ -104,7 +105,7 @@ std::string Fault::systemText() const
     return std::generic_category().message(err);
 }
 
-Probe probe(const std::string& path, size_t maxBytes)
+Probe probe(const std::string& path, size_t headBytes, size_t maxBytes)
 {
     Probe p;
     if (stat(path.c_str(), &p.st) != 0) {
@@ -124,6 +125,22 @@ Probe probe(const std::string& path, size_t maxBytes)
             p.status = Probe::Absent;
         return p;
     }
+    p.head.resize(headBytes);
+    size_t got = 0;
+    while (got < headBytes) {
+        const ssize_t n = read(fd, p.head.data() + got, headBytes - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            p.fault = systemFault(errno);
+            close(fd);
+            return p;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    p.head.resize(got);
     close(fd);
     p.status = Probe::Regular;
     return p;
@@ -298,4 +315,5 @@ bool FileLock::acquire(const std::string& path, std::chrono::milliseconds wait, 
     }
 }
 
-} // namespace tw::posix
+} // namespace posix
+} // namespace tw

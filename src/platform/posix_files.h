@@ -15,7 +15,8 @@
 #include <optional>
 #include <string>
 
-namespace tw::posix {
+namespace tw {
+namespace posix {
 
 // Why a file was refused or an operation failed.
 struct Fault {
@@ -35,13 +36,15 @@ struct Fault {
 struct Probe {
     enum Status { Absent, Regular, Refused } status = Absent;
     struct stat st {};
-    Fault fault; // Refused
+    Fault fault;      // Refused
+    std::string head; // Regular: its first bytes, as many as asked for
 };
 
 // Opens the path without blocking and looks at what it holds (fstat after
-// the open, so what was looked at is what was opened). `maxBytes` 0 means
-// no limit. The file is closed again before it returns.
-Probe probe(const std::string& path, size_t maxBytes = 0);
+// the open, so what was looked at is what was opened), reading its first
+// `headBytes`. `maxBytes` 0 means no limit. The file is closed again before
+// it returns.
+Probe probe(const std::string& path, size_t headBytes = 0, size_t maxBytes = 0);
 
 struct FileRead {
     enum Status { Ok, Absent, Failed } status = Absent;
@@ -93,4 +96,5 @@ private:
     std::string m_path;
 };
 
-} // namespace tw::posix
+} // namespace posix
+} // namespace tw

@@ -14,6 +14,8 @@
 
 #include "test_app.h"
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +66,29 @@ protected:
             EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    }
+
+    // The names in the folder of `path`, sorted.
+    static QStringList folderOf(const QString& path)
+    {
+        return QDir(QFileInfo(path).absolutePath()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries, QDir::Name);
+    }
+    // A value of PRAGMA `name`, read without writing beside the file.
+    static QVariant pragma(const QString& path, const QString& name)
+    {
+        QVariant value;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+            db.setDatabaseName(QStringLiteral("file:%1?mode=ro&immutable=1").arg(path));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+            if (db.open()) {
+                QSqlQuery q(db);
+                if (q.exec(QStringLiteral("PRAGMA ") + name) && q.next())
+                    value = q.value(0);
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+        return value;
     }
 
     QTemporaryDir dir;
@@ -247,6 +272,142 @@ TEST_F(HistoryStoreTest, ANewerFormatIsReadButNeverWritten)
     const auto runs = reader.runs();
     ASSERT_TRUE(runs) << reader.message().toStdString();
     EXPECT_EQ(scores(*runs), std::vector<int>{120});
+}
+
+TEST_F(HistoryStoreTest, OnlyARegularFileIsOpenedAndNothingWaitsOnTheRest)
+{
+    // SQLite would wait for ever for a writer on a FIFO.
+    const QString fifo = file(QStringLiteral("fifo/history.sqlite"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(fifo).absolutePath()));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = file(QStringLiteral("folder/history.sqlite"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& path : {fifo, folder}) {
+        const QStringList before = folderOf(path);
+        HistoryStore store(path);
+        EXPECT_FALSE(store.append(sampleRun(1'700'000'000'000, 100)));
+        EXPECT_EQ(store.problem(), Problem::NotAFile) << store.message().toStdString();
+        EXPECT_TRUE(store.message().contains(path)) << store.message().toStdString();
+        EXPECT_TRUE(store.message().contains(QStringLiteral("not a regular file"))) << store.message().toStdString();
+        HistoryStore reader(path);
+        EXPECT_FALSE(reader.runs());
+        EXPECT_EQ(reader.problem(), Problem::NotAFile);
+        EXPECT_EQ(folderOf(path), before) << "files were made beside it";
+    }
+}
+
+TEST_F(HistoryStoreTest, AnotherProgramsDatabaseIsNeverWritten)
+{
+    struct Case {
+        const char* what;
+        QStringList setUp;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"only notes",
+         {QStringLiteral("CREATE TABLE notes (text)"), QStringLiteral("INSERT INTO notes VALUES ('x')")},
+         "with the tables notes"},
+        {"notes in WAL mode",
+         {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("CREATE TABLE notes (text)"),
+          QStringLiteral("INSERT INTO notes VALUES ('x')")},
+         "with the tables notes"},
+        {"our tables under another program's mark",
+         {QStringLiteral("PRAGMA application_id = 1234"), QStringLiteral("CREATE TABLE runs (id)"),
+          QStringLiteral("CREATE TABLE races (id)")},
+         "application id 0x000004d2"},
+        {"a version of its own and no tables", {QStringLiteral("PRAGMA user_version = 7")}, "with the tables (none)"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString path = file(QStringLiteral("foreign%1/history.sqlite").arg(n++));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        for (const QString& sql : c.setUp)
+            exec(path, sql);
+        const QByteArray bytes = contents(path);
+        const QStringList beside = folderOf(path);
+        HistoryStore store(path);
+        EXPECT_FALSE(store.append(sampleRun(1'700'000'000'000, 100))) << c.what;
+        EXPECT_FALSE(store.append(tw::TypeRace{1, 2})) << c.what;
+        EXPECT_EQ(store.problem(), Problem::Foreign) << c.what;
+        EXPECT_TRUE(store.message().contains(QString::fromUtf8(c.says))) << store.message().toStdString();
+        HistoryStore reader(path);
+        EXPECT_FALSE(reader.runs()) << c.what;
+        EXPECT_EQ(reader.problem(), Problem::Foreign) << c.what;
+        EXPECT_EQ(contents(path), bytes) << c.what << ": the file was changed";
+        EXPECT_EQ(folderOf(path), beside) << c.what << ": files were made beside it";
+    }
+}
+
+TEST_F(HistoryStoreTest, OurFilesAreMarkedAndOnesFromBeforeTheMarkAreKept)
+{
+    HistoryStore store(file());
+    ASSERT_TRUE(store.append(sampleRun(1'700'000'000'000, 100))) << store.message().toStdString();
+    exec(file(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    EXPECT_EQ(pragma(file(), QStringLiteral("application_id")).toInt(), HistoryStore::kApplicationId);
+
+    // A history written before the mark existed: our tables, no mark, WAL.
+    const QString old = file(QStringLiteral("old/history.sqlite"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(old).absolutePath()));
+    exec(old, QStringLiteral("PRAGMA journal_mode=WAL"));
+    exec(old, QStringLiteral("CREATE TABLE runs (id INTEGER PRIMARY KEY, started_at INTEGER NOT NULL, score INTEGER "
+                             "NOT NULL, a_count INTEGER NOT NULL, b_count INTEGER NOT NULL, new_best INTEGER NOT "
+                             "NULL, hits BLOB NOT NULL)"));
+    exec(old, QStringLiteral("CREATE TABLE races (id INTEGER PRIMARY KEY, started_at INTEGER NOT NULL, elapsed_ms "
+                             "INTEGER NOT NULL)"));
+    exec(old, QStringLiteral("CREATE INDEX runs_by_start ON runs (started_at)"));
+    exec(old, QStringLiteral("INSERT INTO runs VALUES (1, 1600000000000, 90, 45, 45, 1, x'')"));
+    exec(old, QStringLiteral("PRAGMA user_version = 1"));
+    HistoryStore reader(old);
+    ASSERT_TRUE(reader.runs()) << reader.message().toStdString();
+    EXPECT_EQ(scores(*reader.runs()), std::vector<int>{90});
+    HistoryStore writer(old);
+    ASSERT_TRUE(writer.append(sampleRun(1'700'000'000'000, 100))) << writer.message().toStdString();
+    EXPECT_EQ(scores(*reader.runs()), (std::vector<int>{100, 90}));
+    exec(old, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    EXPECT_EQ(pragma(old, QStringLiteral("application_id")).toInt(), HistoryStore::kApplicationId);
+}
+
+// Makes `folder` and what it holds readable only: by permissions, or for
+// root, whom they do not stop, by a read-only bind mount in a mount
+// namespace of this process's own. False when neither can be had.
+bool makeReadOnly(const QString& folder, const QStringList& files)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    if (geteuid() != 0) {
+        for (const QString& f : files)
+            chmod(QFile::encodeName(folder + QLatin1Char('/') + f).constData(), 0444);
+        return chmod(path.constData(), 0555) == 0;
+    }
+    return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0 &&
+           mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+}
+
+TEST_F(HistoryStoreTest, AHistoryThatCanOnlyBeReadIsShownReadOnly)
+{
+    {
+        HistoryStore store(file());
+        for (int score : {100, 110, 120})
+            ASSERT_TRUE(store.append(sampleRun(1'700'000'000'000 + score, score)));
+    }
+    const QString folder = QFileInfo(file()).absolutePath();
+    ASSERT_EQ(folderOf(file()), QStringList{QStringLiteral("history.sqlite")}) << "closed cleanly";
+    ASSERT_EQ(contents(file()).at(18), 2) << "a WAL database, as ours are";
+    if (!makeReadOnly(folder, folderOf(file())))
+        GTEST_SKIP() << "no way to make a folder read-only here";
+    const QByteArray bytes = contents(file());
+    HistoryStore reader(file());
+    const auto runs = reader.runs();
+    ASSERT_TRUE(runs) << reader.message().toStdString();
+    EXPECT_EQ(scores(*runs), (std::vector<int>{120, 110, 100}));
+    EXPECT_TRUE(reader.readOnly());
+    EXPECT_EQ(reader.problem(), Problem::None);
+    EXPECT_TRUE(reader.message().contains(QStringLiteral("can only be read"))) << reader.message().toStdString();
+    HistoryStore writer(file());
+    EXPECT_FALSE(writer.append(sampleRun(1'700'000'100'000, 130)));
+    EXPECT_EQ(folderOf(file()), QStringList{QStringLiteral("history.sqlite")});
+    EXPECT_EQ(contents(file()), bytes);
+    chmod(QFile::encodeName(folder).constData(), 0700);
 }
 
 TEST_F(HistoryStoreTest, AnOlderFormatIsMigrated)

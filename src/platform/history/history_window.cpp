@@ -448,7 +448,8 @@ void HistoryWindow::refresh()
 {
     auto newRuns = m_store.runs(m_lastRunId);
     auto newRaces = newRuns ? m_store.races(m_lastRaceId) : std::nullopt;
-    m_readProblem = newRaces ? QString() : m_store.message();
+    // A history that can only be read is shown, with a word that it is.
+    m_readProblem = !newRaces || m_store.readOnly() ? m_store.message() : QString();
     if (newRuns && !newRuns->empty()) {
         const bool first = m_rows.empty();
         m_rows.reserve(m_rows.size() + newRuns->size());
