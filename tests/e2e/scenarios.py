@@ -184,12 +184,12 @@ def startup_error(s):
         check(s.wait_exit() == 0, "%s ends the program" % ending)
         ini = s.ini()
         want = {"SETUP": {"POSI_X": "100", "POSI_Y": "50", "SKIN": "0", "COMPACT": "0", "TIME": "0",
-                          "BEHIND": "True", "MODE": "0"}, "MAX": {"SEC010": "00"}}
-        check(ini == want, "after %s, reset values and the old position are stored: %r" % (ending, ini))
+                          "BEHIND": "True", "MODE": "0"}, "MAX": {"SEC010": "2A"}}
+        check(ini == want, "after %s, reset values, the old position and the best are stored: %r" % (ending, ini))
     s.start()
     check(s.net_wm_name(s.window()) == e2e.TITLE, "the device's title: %r" % s.net_wm_name(s.window()))
     check(window_box(s) == (100, 50), "the next start uses the stored place: %r" % (window_box(s),))
-    r = s.wait_lcd("   0   ")
+    r = s.wait_lcd("  42   ")
     check(r.marker == 0, "starts in shooting mode")
     check("_NET_WM_STATE_ABOVE" in s.net_wm_state(s.window()), "always in front again")
     check(e2e.which_face(s.glyphs, s.face_shot()) == 0, "the first skin shows")
