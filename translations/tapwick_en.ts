@@ -542,4 +542,19 @@ $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite).
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>tw::QtRunHistory</name>
+    <message>
+        <source>Not recorded yet: %1. They are kept and tried again until the program ends. %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 runs and %2 TYPE races could not be recorded in %3; they are in %4.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 runs and %2 TYPE races could not be recorded in %3, nor kept beside it (%4): they are lost.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

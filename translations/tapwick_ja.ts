@@ -570,4 +570,19 @@ $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite)
         <translation>コントローラー: ゲームパッドやアーケード スティックのどのボタンで遊ぶか</translation>
     </message>
 </context>
+<context>
+    <name>tw::QtRunHistory</name>
+    <message>
+        <source>Not recorded yet: %1. They are kept and tried again until the program ends. %2</source>
+        <translation>未記録: %1 件。プログラムの終了まで保持し、記録を再試行します。%2</translation>
+    </message>
+    <message>
+        <source>%1 runs and %2 TYPE races could not be recorded in %3; they are in %4.</source>
+        <translation>%1 件のラウンドと %2 件の TYPE レースを %3 に記録できなかったため、%4 に保存しました。</translation>
+    </message>
+    <message>
+        <source>%1 runs and %2 TYPE races could not be recorded in %3, nor kept beside it (%4): they are lost.</source>
+        <translation>%1 件のラウンドと %2 件の TYPE レースを %3 に記録できず、その横にも保存できませんでした（%4）。これらは失われました。</translation>
+    </message>
+</context>
 </TS>

@@ -4,11 +4,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 
 #include <random>
 
+#include "history/history_report.h"
 #include "platform/history/qt_run_history.h"
 
 namespace tw {
@@ -508,6 +511,124 @@ TEST_F(HistoryStoreTest, TheRecorderWritesOffTheDevicesThreadAndReportsTrouble)
     EXPECT_TRUE(problems[0].contains(QStringLiteral("damaged"))) << problems[0].toStdString();
     EXPECT_EQ(broken.problem(), problems[0]);
     EXPECT_EQ(contents(file(QStringLiteral("bad.sqlite"))), QByteArray(4096, 'x'));
+}
+
+// Runs the event loop until `done` or 10 s have passed.
+template <typename Done> bool waitFor(Done done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 10'000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+    return done();
+}
+
+TEST_F(HistoryStoreTest, ANewBestsRunIsOnDiskWhenHandedOver)
+{
+    tw::QtRunHistory history(file());
+    tw::ShotRun best = sampleRun(history.wallClockMs(), 120);
+    best.newBest = true;
+    history.shotRunFinished(best); // no flush: the best is stored next
+    HistoryStore reader(file());
+    ASSERT_TRUE(reader.runs()) << reader.message().toStdString();
+    ASSERT_EQ(reader.runs()->size(), 1u);
+    EXPECT_TRUE(reader.runs()->front().run.newBest);
+    // Another instance held a better best: the mark goes.
+    history.lastRunNotBest();
+    history.flush();
+    EXPECT_FALSE(reader.runs()->front().run.newBest);
+}
+
+// Another program holding the file in an exclusive transaction.
+class Holder {
+public:
+    explicit Holder(const QString& path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        db.setDatabaseName(path);
+        held = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    }
+    void release()
+    {
+        if (!QSqlDatabase::contains(QStringLiteral("holder")))
+            return;
+        {
+            QSqlDatabase db = QSqlDatabase::database(QStringLiteral("holder"));
+            QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    }
+    ~Holder() { release(); }
+    bool held = false;
+};
+
+TEST_F(HistoryStoreTest, RunsThatCannotBeWrittenAreKeptToldOnceAndWrittenLater)
+{
+    tw::QtRunHistory history(file());
+    history.shotRunFinished(sampleRun(1'700'000'000'000, 100));
+    history.flush();
+    Holder holder(file());
+    ASSERT_TRUE(holder.held);
+    QStringList problems;
+    int recorded = 0;
+    QObject::connect(&history, &tw::QtRunHistory::problemChanged, [&](const QString& p) { problems << p; });
+    QObject::connect(&history, &tw::QtRunHistory::recorded, [&] { ++recorded; });
+    testing::internal::CaptureStderr();
+    history.shotRunFinished(sampleRun(1'700'000'100'000, 110));
+    history.flush();
+    history.typeRaceFinished({1'700'000'200'000, 70'000});
+    history.shotRunFinished(sampleRun(1'700'000'300'000, 120));
+    history.flush();
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(history.unwritten(), 3u);
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    EXPECT_NE(told.find("busy"), std::string::npos) << told;
+    ASSERT_FALSE(problems.isEmpty());
+    EXPECT_TRUE(history.problem().contains(QStringLiteral("kept"))) << history.problem().toStdString();
+
+    // The other program lets go: the next try writes them all, in order.
+    holder.release();
+    ASSERT_TRUE(waitFor([&] { return history.unwritten() == 0; })) << history.problem().toStdString();
+    EXPECT_TRUE(history.problem().isEmpty());
+    EXPECT_EQ(problems.last(), QString());
+    EXPECT_GE(recorded, 1);
+    HistoryStore reader(file());
+    EXPECT_EQ(scores(*reader.runs()), (std::vector<int>{120, 110, 100}));
+    EXPECT_EQ(reader.races()->size(), 1u);
+}
+
+TEST_F(HistoryStoreTest, RunsStillUnwrittenAtExitAreKeptBesideTheHistory)
+{
+    {
+        HistoryStore store(file());
+        ASSERT_TRUE(store.append(sampleRun(1'700'000'000'000, 100)));
+    }
+    Holder holder(file());
+    ASSERT_TRUE(holder.held);
+    testing::internal::CaptureStderr();
+    {
+        tw::QtRunHistory history(file());
+        history.shotRunFinished(sampleRun(1'700'000'100'000, 110));
+        history.shotRunFinished(sampleRun(1'700'000'200'000, 120));
+        history.typeRaceFinished({1'700'000'300'000, 70'000});
+    } // the program ends with the file still held
+    const std::string told = testing::internal::GetCapturedStderr();
+    const QStringList kept = QDir(QFileInfo(file()).absolutePath())
+                                 .entryList({QStringLiteral("history-unsaved-*.csv")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(kept.size(), 2) << told;
+    EXPECT_NE(told.find("2 runs and 1 TYPE races could not be recorded"), std::string::npos) << told;
+    EXPECT_NE(told.find(kept[0].toStdString()), std::string::npos) << told;
+    const QByteArray races = contents(QFileInfo(file()).absolutePath() + QLatin1Char('/') + kept[0]);
+    const QByteArray runs = contents(QFileInfo(file()).absolutePath() + QLatin1Char('/') + kept[1]);
+    EXPECT_TRUE(races.endsWith("1700000300000,70000\n")) << races.toStdString();
+    EXPECT_TRUE(runs.startsWith(QByteArray(tw::kRunsCsvHeader))) << runs.toStdString();
+    EXPECT_EQ(runs.count('\n'), 3) << runs.toStdString();
+    holder.release();
+    HistoryStore reader(file());
+    EXPECT_EQ(scores(*reader.runs()), std::vector<int>{100});
 }
 
 } // namespace

@@ -231,7 +231,7 @@ TEST_F(HistoryWindowTest, SaysPlainlyWhatIsWrong)
     EXPECT_TRUE(window->banner()->text().contains(QStringLiteral("damaged"))) << window->banner()->text().toStdString();
     recorder->shotRunFinished(run(kT, 5, 5, true));
     recorder->flush();
-    EXPECT_TRUE(window->banner()->text().startsWith(QStringLiteral("The last run was not recorded.")))
+    EXPECT_TRUE(window->banner()->text().startsWith(QStringLiteral("Not recorded yet: 1.")))
         << window->banner()->text().toStdString();
 }
 

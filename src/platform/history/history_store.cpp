@@ -383,7 +383,7 @@ template <typename Insert> bool HistoryStore::write(Insert insert)
 
 bool HistoryStore::append(const ShotRun& run)
 {
-    return write([&run](QSqlQuery& q) {
+    return write([this, &run](QSqlQuery& q) {
         if (!q.prepare(QStringLiteral("INSERT INTO runs (started_at, score, a_count, b_count, new_best, hits) "
                                       "VALUES (?, ?, ?, ?, ?, ?)")))
             return false;
@@ -393,6 +393,19 @@ bool HistoryStore::append(const ShotRun& run)
         q.addBindValue(run.bCount);
         q.addBindValue(run.newBest ? 1 : 0);
         q.addBindValue(encodeHits(run.hits));
+        if (!q.exec())
+            return false;
+        m_lastRunId = q.lastInsertId().toLongLong();
+        return true;
+    });
+}
+
+bool HistoryStore::clearNewBest(int64_t runId)
+{
+    return write([runId](QSqlQuery& q) {
+        if (!q.prepare(QStringLiteral("UPDATE runs SET new_best = 0 WHERE id = ?")))
+            return false;
+        q.addBindValue(QVariant::fromValue<qint64>(runId));
         return q.exec();
     });
 }

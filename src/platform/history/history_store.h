@@ -56,6 +56,10 @@ public:
     // The first write creates the folder and the database.
     bool append(const ShotRun& run);
     bool append(const TypeRace& race);
+    // The id the last run appended was given.
+    int64_t lastRunId() const { return m_lastRunId; }
+    // Takes the new-best mark off a run: the best was not stored after all.
+    bool clearNewBest(int64_t runId);
 
     // Newest first; runs with an id above `afterId` only. Never creates
     // anything: without a database they are empty and problem() is Missing.
@@ -108,6 +112,7 @@ private:
     bool m_writable = false;
     bool m_open = false;
     bool m_readOnly = false;
+    int64_t m_lastRunId = 0;
     Problem m_problem = Problem::None;
     QString m_message;
 };

@@ -639,7 +639,7 @@ void HistoryWindow::showProblem()
     QString text;
     const QString& recording = m_recorder.problem();
     if (!recording.isEmpty())
-        text = QStringLiteral("The last run was not recorded. ") + recording;
+        text = recording;
     if (!m_readProblem.isEmpty() && m_readProblem != recording)
         text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + m_readProblem;
     m_banner->setText(text);
