@@ -18,8 +18,11 @@
 
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <random>
 
@@ -629,6 +632,88 @@ TEST_F(HistoryStoreTest, RunsStillUnwrittenAtExitAreKeptBesideTheHistory)
     holder.release();
     HistoryStore reader(file());
     EXPECT_EQ(scores(*reader.runs()), std::vector<int>{100});
+}
+
+// A folder on a disk of its own with no room left: a 256 KiB tmpfs in a
+// mount namespace of this process's own (root), or else a limit on the size
+// of the files this process writes (RLIMIT_FSIZE), which SQLite sees as an
+// error writing instead of a full disk. `makeRoom` gives the room back.
+class FullDisk {
+public:
+    explicit FullDisk(const QString& folder) : m_folder(folder)
+    {
+        QDir().mkpath(folder);
+        const QByteArray path = QFile::encodeName(folder);
+        m_tmpfs = geteuid() == 0 && unshare(CLONE_NEWNS) == 0 &&
+                  mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                  mount("tmpfs", path.constData(), "tmpfs", 0, "size=256k") == 0;
+    }
+    ~FullDisk()
+    {
+        makeRoom();
+        if (m_tmpfs)
+            umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+    }
+    // Fills what room is left, once the history is open.
+    void fill()
+    {
+        if (m_tmpfs) {
+            QFile filler(m_folder + QStringLiteral("/filler"));
+            filler.open(QIODevice::WriteOnly);
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+            return;
+        }
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_limit);
+        // No file may grow past the log SQLite appends to: a line on
+        // standard error still has room.
+        rlimit none = m_limit;
+        none.rlim_cur = static_cast<rlim_t>(QFileInfo(m_folder + QStringLiteral("/history.sqlite-wal")).size());
+        setrlimit(RLIMIT_FSIZE, &none);
+        m_limited = true;
+    }
+    void makeRoom()
+    {
+        QFile::remove(m_folder + QStringLiteral("/filler"));
+        if (std::exchange(m_limited, false))
+            setrlimit(RLIMIT_FSIZE, &m_limit);
+    }
+    bool realDisk() const { return m_tmpfs; }
+
+private:
+    QString m_folder;
+    bool m_tmpfs = false;
+    bool m_limited = false;
+    rlimit m_limit{};
+};
+
+TEST_F(HistoryStoreTest, RunsPlayedOnAFullDiskAreWrittenOnceThereIsRoom)
+{
+    FullDisk disk(file(QStringLiteral("full")));
+    const QString path = file(QStringLiteral("full/history.sqlite"));
+    tw::QtRunHistory history(path);
+    history.shotRunFinished(sampleRun(1'700'000'000'000, 100));
+    history.flush();
+    ASSERT_TRUE(history.problem().isEmpty()) << history.problem().toStdString();
+    disk.fill();
+    testing::internal::CaptureStderr();
+    for (int i = 1; i <= 5; ++i) {
+        history.shotRunFinished(sampleRun(1'700'000'000'000 + i * 60'000, 100 + i));
+        history.flush();
+    }
+    const std::string told = testing::internal::GetCapturedStderr();
+    disk.makeRoom();
+    EXPECT_EQ(history.unwritten(), 5u);
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    if (disk.realDisk()) {
+        EXPECT_NE(told.find("is full"), std::string::npos) << told;
+    }
+    ASSERT_TRUE(waitFor([&] { return history.unwritten() == 0; })) << history.problem().toStdString();
+    HistoryStore reader(path);
+    ASSERT_TRUE(reader.runs()) << reader.message().toStdString();
+    EXPECT_EQ(scores(*reader.runs()), (std::vector<int>{105, 104, 103, 102, 101, 100}));
 }
 
 } // namespace
