@@ -914,6 +914,42 @@ def history_window_installed(s):
     check(s.app.poll() is None, "the device still runs")
 
 
+def history_fifo(s):
+    """A FIFO where the history belongs: the device plays on and stores its
+    best, 記録 opens without hanging, SIGTERM ends the program at once with
+    its settings stored, and the run that could not be recorded is kept in a
+    file beside the FIFO, with a word on standard error."""
+    folder = os.path.join(s.data, "TAPWICK")
+    os.makedirs(folder, exist_ok=True)
+    fifo = os.path.join(folder, "history.sqlite")
+    os.mkfifo(fifo)
+    s.start()
+    s.wait_lcd("   0   ")
+    s.key("s")
+    s.wait_lcd("   0 10")
+    s.key("b", "v", "b")
+    wait_run_end(s, 3)
+    wait_stored_best(s, "03")
+    wid, g = open_history(s)
+    # The history window itself, its banner saying what is wrong.
+    check(g["w"] >= 800 and g["h"] >= 600, "the 記録 window is %dx%d" % (g["w"], g["h"]))
+    check(s.app.poll() is None, "the device still runs")
+    s.app.terminate()
+    check(s.wait_exit(timeout=3) == 0, "SIGTERM ends the program")
+    ini = s.ini()
+    # Always in front was turned off to open 記録: stored only at the end.
+    check(ini.get("MAX") == {"SEC010": "03"} and ini.get("SETUP", {}).get("BEHIND") == "False",
+          "the settings are stored: %r" % ini)
+    check(stat.S_ISFIFO(os.stat(fifo).st_mode), "the FIFO is left as it was")
+    kept = [f for f in os.listdir(folder) if f.startswith("history-unsaved-")]
+    check(len(kept) == 1, "the unrecorded run kept beside the history: %r" % os.listdir(folder))
+    with open(os.path.join(folder, kept[0]), encoding="utf-8") as f:
+        rows = f.read().splitlines()
+    check(len(rows) == 2 and rows[1].split(",")[1] == "3", "the kept run: %r" % rows)
+    out = s.app_output()
+    check("not a regular file" in out and kept[0] in out, "said on standard error: %r" % out)
+
+
 def history_module_missing(s):
     """An installation that lost the history window's module: 記録 says so
     in a small box, and the device plays on and still records."""
@@ -1316,7 +1352,7 @@ SCENARIOS = {f.__name__: f for f in [
     menu_commands, compact_view_clamp, shape_and_hole, drag_moves_window, hot_areas, ten_clicks,
     clock_shows_time, unwritable_config, special_settings_files, type_game_keypad, window_manager_rules,
     drags_at_every_edge, wayland_session,
-    history_runs_and_window, history_window_installed, history_module_missing, keyboard_layouts,
+    history_runs_and_window, history_window_installed, history_fifo, history_module_missing, keyboard_layouts,
     outline_at_scale_two, controllers_play, controllers_window, screen_reader,
 ]}
 
