@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "read_only.h"
 #include "test_app.h"
 
 #include <sched.h>
@@ -373,22 +374,6 @@ TEST_F(HistoryStoreTest, OurFilesAreMarkedAndOnesFromBeforeTheMarkAreKept)
     EXPECT_EQ(pragma(old, QStringLiteral("application_id")).toInt(), HistoryStore::kApplicationId);
 }
 
-// Makes `folder` and what it holds readable only: by permissions, or for
-// root, whom they do not stop, by a read-only bind mount in a mount
-// namespace of this process's own. False when neither can be had.
-bool makeReadOnly(const QString& folder, const QStringList& files)
-{
-    const QByteArray path = QFile::encodeName(folder);
-    if (geteuid() != 0) {
-        for (const QString& f : files)
-            chmod(QFile::encodeName(folder + QLatin1Char('/') + f).constData(), 0444);
-        return chmod(path.constData(), 0555) == 0;
-    }
-    return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-           mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0 &&
-           mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-}
-
 TEST_F(HistoryStoreTest, AHistoryThatCanOnlyBeReadIsShownReadOnly)
 {
     {
@@ -399,7 +384,8 @@ TEST_F(HistoryStoreTest, AHistoryThatCanOnlyBeReadIsShownReadOnly)
     const QString folder = QFileInfo(file()).absolutePath();
     ASSERT_EQ(folderOf(file()), QStringList{QStringLiteral("history.sqlite")}) << "closed cleanly";
     ASSERT_EQ(contents(file()).at(18), 2) << "a WAL database, as ours are";
-    if (!makeReadOnly(folder, folderOf(file())))
+    const ReadOnlyFolder readOnly(folder, folderOf(file()));
+    if (!readOnly)
         GTEST_SKIP() << "no way to make a folder read-only here";
     const QByteArray bytes = contents(file());
     HistoryStore reader(file());
@@ -413,7 +399,6 @@ TEST_F(HistoryStoreTest, AHistoryThatCanOnlyBeReadIsShownReadOnly)
     EXPECT_FALSE(writer.append(sampleRun(1'700'000'100'000, 130)));
     EXPECT_EQ(folderOf(file()), QStringList{QStringLiteral("history.sqlite")});
     EXPECT_EQ(contents(file()), bytes);
-    chmod(QFile::encodeName(folder).constData(), 0700);
 }
 
 TEST_F(HistoryStoreTest, AnOlderFormatIsMigrated)

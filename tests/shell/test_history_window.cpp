@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "read_only.h"
 #include "test_app.h"
 
 #include <memory>
@@ -206,6 +207,21 @@ TEST_F(HistoryWindowTest, CsvHoldsEveryRun)
 
     EXPECT_FALSE(window->exportCsv(dir.filePath(QStringLiteral("no/such/folder/runs.csv")), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(HistoryWindowTest, AHistoryThatCanOnlyBeReadIsShownWithItsRuns)
+{
+    store({run(kT, 40, 30, true), run(kT + kDay, 3, 0, false), run(kT + 2 * kDay, 50, 30, true)});
+    const ReadOnlyFolder readOnly(dir.path(), {QStringLiteral("history.sqlite")});
+    if (!readOnly)
+        GTEST_SKIP() << "no way to make a folder read-only here";
+    open();
+    EXPECT_EQ(window->runTable()->model()->rowCount(), 3);
+    EXPECT_FALSE(window->banner()->isHidden());
+    EXPECT_TRUE(window->banner()->text().contains(QStringLiteral("can only be read")))
+        << window->banner()->text().toStdString();
+    EXPECT_FALSE(window->banner()->text().contains(QStringLiteral("cannot be opened")))
+        << window->banner()->text().toStdString();
 }
 
 TEST_F(HistoryWindowTest, SaysPlainlyWhatIsWrong)
