@@ -406,6 +406,9 @@ def unwritable_config(s):
         for d in (s.tmp, os.path.join(s.tmp, "home"), os.path.join(s.tmp, "run")):
             os.chmod(d, 0o755)
         os.chown(os.path.join(s.tmp, "run"), 65534, 65534)
+        # The history is theirs to write: only the settings are locked here.
+        os.makedirs(s.data, exist_ok=True)
+        os.chown(s.data, 65534, 65534)
     os.chmod(locked, 0o555)
     s.env["XDG_CONFIG_HOME"] = locked
     s.start(prefix=prefix)
