@@ -88,6 +88,7 @@ struct CopyingHistory : tw::RunHistory {
     int64_t wallClockMs() override { return 0; }
     void shotRunFinished(const tw::ShotRun& run) override { last = run; }
     void typeRaceFinished(const tw::TypeRace&) override {}
+    void lastRunNotBest() override { last.newBest = false; }
     tw::ShotRun last;
 };
 struct StillWindow : tw::WindowHost {

@@ -203,6 +203,77 @@ $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite).
     </message>
 </context>
 <context>
+    <name>HistoryStore</name>
+    <message>
+        <source>The history file %1 can only be read: its runs are shown, and new runs cannot be recorded into it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No runs recorded yet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The history file %1 cannot be opened (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The history file %1 is not a regular file (%2), so it is neither read nor written. Move it away to start a new history.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The history file %1 is %2, not a history of Tapwick Advanced 2. It is neither changed nor written to; move it away to start a new history.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The history file %1 is damaged or is not a history file (%2). It has been left as it is; move it away to start a new history.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The history file %1 is kept busy by another program (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The disk that holds %1 is full (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The history file %1 comes from a newer version of Tapwick Advanced 2 (format %2; this version writes format %3), so nothing is recorded into it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The history file %1 could not be used (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a FIFO, a device, a socket or a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not an SQLite database</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an SQLite database of another program (application id 0x%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an SQLite database of another program, with the tables %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its folder cannot be created</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the SQLite driver of Qt is not installed</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>IniFileStore</name>
     <message>
         <source>not a regular file</source>
@@ -742,6 +813,21 @@ $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite).
     </message>
     <message>
         <source>The runs could not be saved to %1 (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tw::QtRunHistory</name>
+    <message>
+        <source>Not recorded yet: %1. They are kept and tried again until the program ends. %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 runs and %2 TYPE races could not be recorded in %3; they are in %4.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 runs and %2 TYPE races could not be recorded in %3, nor kept beside it (%4): they are lost.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

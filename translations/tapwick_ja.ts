@@ -242,6 +242,77 @@ $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite)
     </message>
 </context>
 <context>
+    <name>HistoryStore</name>
+    <message>
+        <source>The history file %1 can only be read: its runs are shown, and new runs cannot be recorded into it.</source>
+        <translation>記録ファイル %1 は読み取り専用です。記録は表示しますが、新しいラウンドは記録できません。</translation>
+    </message>
+    <message>
+        <source>No runs recorded yet.</source>
+        <translation>まだ記録はありません。</translation>
+    </message>
+    <message>
+        <source>The history file %1 cannot be opened (%2).</source>
+        <translation>記録ファイル %1 を開けません（%2）。</translation>
+    </message>
+    <message>
+        <source>The history file %1 is not a regular file (%2), so it is neither read nor written. Move it away to start a new history.</source>
+        <translation>記録ファイル %1 は通常のファイルではない（%2）ため、読みも書きもしません。別の場所へ移すと新しい記録を始めます。</translation>
+    </message>
+    <message>
+        <source>The history file %1 is %2, not a history of Tapwick Advanced 2. It is neither changed nor written to; move it away to start a new history.</source>
+        <translation>記録ファイル %1 は%2で、Tapwick Advanced 2 の記録ではありません。変更も書き込みもしません。別の場所へ移すと新しい記録を始めます。</translation>
+    </message>
+    <message>
+        <source>The history file %1 is damaged or is not a history file (%2). It has been left as it is; move it away to start a new history.</source>
+        <translation>記録ファイル %1 は壊れているか、記録ファイルではありません（%2）。そのまま残してあります。別の場所へ移すと新しい記録を始めます。</translation>
+    </message>
+    <message>
+        <source>The history file %1 is kept busy by another program (%2).</source>
+        <translation>記録ファイル %1 をほかのプログラムが使用中です（%2）。</translation>
+    </message>
+    <message>
+        <source>The disk that holds %1 is full (%2).</source>
+        <translation>%1 のあるディスクがいっぱいです（%2）。</translation>
+    </message>
+    <message>
+        <source>The history file %1 comes from a newer version of Tapwick Advanced 2 (format %2; this version writes format %3), so nothing is recorded into it.</source>
+        <translation>記録ファイル %1 は新しい版の Tapwick Advanced 2 のものです（形式 %2、この版は形式 %3）。このファイルには記録しません。</translation>
+    </message>
+    <message>
+        <source>The history file %1 could not be used (%2).</source>
+        <translation>記録ファイル %1 を使えませんでした（%2）。</translation>
+    </message>
+    <message>
+        <source>a FIFO, a device, a socket or a folder</source>
+        <translation>FIFO、デバイス、ソケット、またはフォルダ</translation>
+    </message>
+    <message>
+        <source>not an SQLite database</source>
+        <translation>SQLite データベースではありません</translation>
+    </message>
+    <message>
+        <source>an SQLite database of another program (application id 0x%1)</source>
+        <translation>ほかのプログラムの SQLite データベース（アプリケーション ID 0x%1）</translation>
+    </message>
+    <message>
+        <source>an SQLite database of another program, with the tables %1</source>
+        <translation>ほかのプログラムの SQLite データベース（テーブル: %1）</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>its folder cannot be created</source>
+        <translation>フォルダを作れません</translation>
+    </message>
+    <message>
+        <source>the SQLite driver of Qt is not installed</source>
+        <translation>Qt の SQLite ドライバがインストールされていません</translation>
+    </message>
+</context>
+<context>
     <name>IniFileStore</name>
     <message>
         <source>not a regular file</source>
@@ -772,6 +843,21 @@ $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite)
     <message>
         <source>The runs could not be saved to %1 (%2).</source>
         <translation>ラウンドを %1 に保存できませんでした (%2)。</translation>
+    </message>
+</context>
+<context>
+    <name>tw::QtRunHistory</name>
+    <message>
+        <source>Not recorded yet: %1. They are kept and tried again until the program ends. %2</source>
+        <translation>未記録: %1 件。プログラムの終了まで保持し、記録を再試行します。%2</translation>
+    </message>
+    <message>
+        <source>%1 runs and %2 TYPE races could not be recorded in %3; they are in %4.</source>
+        <translation>%1 件のラウンドと %2 件の TYPE レースを %3 に記録できなかったため、%4 に保存しました。</translation>
+    </message>
+    <message>
+        <source>%1 runs and %2 TYPE races could not be recorded in %3, nor kept beside it (%4): they are lost.</source>
+        <translation>%1 件のラウンドと %2 件の TYPE レースを %3 に記録できず、その横にも保存できませんでした（%4）。これらは失われました。</translation>
     </message>
 </context>
 </TS>

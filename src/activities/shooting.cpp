@@ -106,20 +106,28 @@ void Shooting::endOfWindow()
     // level 2 even above a better stored best, until the best is read again.
     unlock(ShotTotal);
     const bool newBest = ShotTotal > BestScore;
-    if (newBest) {
-        BestScore = ShotTotal;
-        ScoreBlinkOn = true;
-        ScoreBlinkPhase = 1;
-        f.ScoreBlink.setInterval(BlinkTimer::kBlinkMs, f.now);
-        // The better stored best counts from now on, as the next read would have it.
-        if (const std::optional<int16_t> held = m_host.newBestScore(BestScore); held && *held > BestScore)
-            Load_MAX(held);
-    }
     ShotState = ShootingState::Idle;
     ShotRunning = false;
     m_showsScore = true;
+    // The run goes into the history before its best into the settings: a
+    // kill between the two leaves a run without its best, never a best
+    // without its run.
     if (m_history)
         m_history->shotRunFinished(m_recorder.finish(ShotTotal, A_Count, B_Count, newBest));
+    if (!newBest)
+        return;
+    BestScore = ShotTotal;
+    ScoreBlinkOn = true;
+    ScoreBlinkPhase = 1;
+    f.ScoreBlink.setInterval(BlinkTimer::kBlinkMs, f.now);
+    const std::optional<int16_t> held = m_host.newBestScore(BestScore);
+    // The better stored best counts from now on, as the next read would have it.
+    if (held && *held > BestScore)
+        Load_MAX(held);
+    // What the store holds is what the history says: a best as good or
+    // better stored by another instance means this run set none.
+    if (m_history && held && *held != ShotTotal)
+        m_history->lastRunNotBest();
 }
 
 void Shooting::DispMode_Shooting()

@@ -188,8 +188,13 @@ void Document::set(std::string_view section, std::string_view key, std::string_v
     if (lastLine != none) {
         if (m_lines[lastLine].end == kNone)
             m_lines[lastLine].end = end;
-        m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(lastLine) + 1,
-                       added(std::string(key) + "=" + value));
+        Line line = added(std::string(key) + "=" + value);
+        // A lone CR before an empty line ended by LF would read as one CRLF
+        // and take that line with it.
+        const size_t next = lastLine + 1;
+        if (end == kCr && next < m_lines.size() && body(m_lines[next]).empty() && m_lines[next].end == kLf)
+            line.end = kCrLf;
+        m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(next), line);
         return;
     }
     if (!m_lines.empty()) {

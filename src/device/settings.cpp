@@ -124,7 +124,10 @@ void SettingsIo::saveAtExit(bool reset)
         s.SaveSetting(kSetup, "TIME", "0");
         s.SaveSetting(kSetup, "BEHIND", "True");
         s.SaveSetting(kSetup, "MODE", "0");
-        s.SaveSetting(kMax, "SEC010", "00");
+        // A best that reads is the player's record, whatever else did not:
+        // it stays, and with it what it unlocks.
+        if (!storedBest(s.GetSetting(kMax, "SEC010")))
+            s.SaveSetting(kMax, "SEC010", "00");
     } else {
         s.SaveSetting(kSetup, "SKIN", intToText(f.SkinNo));
         s.SaveSetting(kSetup, "COMPACT", f.ViewType == View::Compact ? "1" : "0");

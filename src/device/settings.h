@@ -45,7 +45,8 @@ public:
     // takes as its best (nothing when its text does not convert).
     std::optional<int16_t> saveBestScore(int score);
 
-    // Shutdown: the position, then the other keys (or their reset values).
+    // Shutdown: the position, then the other keys (or their reset values;
+    // a stored best that reads is kept even then).
     void saveAtExit(bool reset);
 
 private:

@@ -52,9 +52,15 @@ public:
     virtual int64_t wallClockMs() = 0;
     // Called once when a run or race has ended. Must return quickly and
     // never fail: storing is the host's business, and a host that cannot
-    // store says so in its own way.
+    // store says so in its own way. A run marked as a new best is handed
+    // over before its best is stored, and is kept (on disk if it can be)
+    // when this returns, so a kill in between never leaves a best without
+    // its run.
     virtual void shotRunFinished(const ShotRun& run) = 0;
     virtual void typeRaceFinished(const TypeRace& race) = 0;
+    // The last run handed over was marked as a new best, but the store held
+    // one as good or better (another instance stored it): the mark goes.
+    virtual void lastRunNotBest() = 0;
 };
 
 } // namespace tw

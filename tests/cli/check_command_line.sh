@@ -116,4 +116,19 @@ expect import-ja 0 '^3 件の記録を' '' 0 -- env -u DISPLAY -u LANGUAGE -u LC
   XDG_DATA_HOME="$bad" "$tapwick" --import "$csv1.in"
 expect import-no-file 1 '' 'cannot be read' 1 -- "${imported[@]}" "$tapwick" --import "$data/none.csv"
 rm -rf "$bad" "$csv1.in"
+# A FIFO is never opened in a way that waits for a writer: one line, status
+# 1, at once (timeout's 124 would fail the status).
+rm "$data/TAPWICK/history.sqlite"
+mkfifo "$data/TAPWICK/history.sqlite"
+expect history-fifo  1 '' '^tapwick: .*history.sqlite is not a regular file' 1 -- \
+  timeout 10 "${history[@]}" "$tapwick" --history
+# Another program's database: said what it is, and not written to.
+rm "$data/TAPWICK/history.sqlite"
+python3 -c 'import sqlite3, sys; c = sqlite3.connect(sys.argv[1]); c.executescript("CREATE TABLE notes (text); INSERT INTO notes VALUES (1);"); c.close()' \
+  "$data/TAPWICK/history.sqlite"
+before=$(md5sum <"$data/TAPWICK/history.sqlite")
+expect history-foreign 1 '' 'another program, with the tables notes' 1 -- "${history[@]}" "$tapwick" --history
+if [ "$(md5sum <"$data/TAPWICK/history.sqlite")" != "$before" ] || [ "$(ls "$data/TAPWICK")" != history.sqlite ]; then
+  echo "FAIL history-foreign: the file was changed or files were made beside it"; fail=1
+fi
 exit $fail

@@ -126,6 +126,8 @@ TEST(IniWrite, ChangesOnlyTheEntryThatCounts)
         {"CRLF kept", "[SETUP]\r\nMODE=1\r\n", "MAX", "SEC010", "1E",
          "[SETUP]\r\nMODE=1\r\n\r\n[MAX]\r\nSEC010=1E\r\n"},
         {"CR kept", "[SETUP]\rMODE=1\r", "SETUP", "SKIN", "2", "[SETUP]\rMODE=1\rSKIN=2\r"},
+        {"a CR-ended line added before a blank LF line keeps it", "[SETUP]\rMODE=1\n\n[MAX]\nSEC010=05\n", "SETUP",
+         "SKIN", "2", "[SETUP]\rMODE=1\nSKIN=2\r\n\n[MAX]\nSEC010=05\n"},
         {"a last line without its end", "[SETUP]\nMODE=1", "SETUP", "SKIN", "2", "[SETUP]\nMODE=1\nSKIN=2\n"},
         {"BOM kept", "\xEF\xBB\xBF[SETUP]\nMODE=1\n", "SETUP", "MODE", "2", "\xEF\xBB\xBF[SETUP]\nMODE=2\n"},
         {"entries before any section are not the section's", "MODE=9\n[SETUP]\n", "SETUP", "MODE", "0",

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "device/conversions.h"
 #include "support/fakes.h"
 
 namespace tw::test {
@@ -120,11 +121,20 @@ void runRound(std::mt19937_64& rng, int events)
     std::uniform_real_distribution<double> unit(0.0, 0.999999);
     for (int i = 0; i < 257; ++i)
         r.random.sequence.push_back(unit(rng));
+    const std::optional<std::string> best = r.store.value("MAX", "SEC010");
     Device& d = r.load();
     if (d.startupError()) {
         d.acknowledgeStartupError();
         ASSERT_TRUE(d.ended());
-        ASSERT_EQ(r.store.value("MAX", "SEC010"), "00");
+        // A best that reads stays as it was; any other is reset.
+        bool reads = best.has_value();
+        try {
+            if (best)
+                bestScoreFromText(*best);
+        } catch (const SettingsError&) {
+            reads = false;
+        }
+        ASSERT_EQ(r.store.value("MAX", "SEC010"), reads ? *best : std::string("00"));
         return;
     }
     Checker checker(r);

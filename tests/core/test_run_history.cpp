@@ -86,6 +86,70 @@ TEST_F(Record, EachRunStartsAfreshAndANewBestIsMarkedOnlyWhenBeaten)
     EXPECT_EQ(r.store.value("MAX", "SEC010"), "06");
 }
 
+// Notes how many runs the history held when the best was stored.
+class OrderingStore : public FakeStore {
+public:
+    explicit OrderingStore(const FakeHistory& history) : m_history(history) {}
+    std::optional<std::string> update(const std::string& section, const std::string& key, const Decide& decide) override
+    {
+        runsAtUpdate.push_back(m_history.runs.size());
+        return FakeStore::update(section, key, decide);
+    }
+    std::vector<size_t> runsAtUpdate;
+
+private:
+    const FakeHistory& m_history;
+};
+
+TEST(RecordOrder, ARunIsHandedOverBeforeItsBestIsStored)
+{
+    Rig r;
+    OrderingStore store(r.history);
+    store.set("MAX", "SEC010", "03");
+    r.load(store);
+    r.at(0);
+    r.tap(Key::START);
+    for (int i = 0; i < 5; ++i)
+        r.tap(Key::A);
+    r.at(20'000);
+    // A kill right after the best was stored finds its run recorded.
+    EXPECT_EQ(store.runsAtUpdate, std::vector<size_t>{1});
+    EXPECT_EQ(store.value("MAX", "SEC010"), "05");
+    ASSERT_EQ(r.history.runs.size(), 1u);
+    EXPECT_TRUE(r.history.runs[0].newBest);
+}
+
+TEST_F(Record, ANewBestIsWhatTheStoreKept)
+{
+    // Another instance stores a best while this run goes on: (its best, the
+    // run's hits, marked as a new best?, best stored after).
+    struct Row {
+        const char* other;
+        int hits;
+        bool newBest;
+        const char* stored;
+    };
+    const Row rows[] = {
+        {"28", 20, false, "28"}, // 40 was stored: 20 is no best
+        {"08", 20, true, "14"},  // 8 was stored: 20 beats it
+        {"14", 20, true, "14"},  // 20 was stored: the same score stands
+    };
+    int64_t t = 0;
+    for (const Row& row : rows) {
+        r.store.set("MAX", "SEC010", "03");
+        r.at(t);
+        r.tap(Key::START);
+        r.store.set("MAX", "SEC010", row.other);
+        for (int i = 0; i < row.hits; ++i)
+            r.tap(i % 2 ? Key::B : Key::A);
+        t += 20'000;
+        r.at(t);
+        ASSERT_FALSE(r.history.runs.empty());
+        EXPECT_EQ(r.history.runs.back().newBest, row.newBest) << row.other;
+        EXPECT_EQ(r.store.value("MAX", "SEC010"), row.stored) << row.other;
+    }
+}
+
 TEST_F(Record, ARunThatNeverEndsIsNotHandedOver)
 {
     // Armed and then left with SELECT: nothing was played.

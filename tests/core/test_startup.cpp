@@ -32,7 +32,7 @@ TEST(Startup, EmptyStoreGivesTheFirstStartState)
     EXPECT_FALSE(d.nextDeadline()); // idle: nothing to wake for
 }
 
-TEST(StartupError, ResetsEverythingButThePosition)
+TEST(StartupError, ResetsEverythingButThePositionAndACleanBest)
 {
     Rig r;
     r.store.set("SETUP", "SKIN", "abc");
@@ -48,24 +48,59 @@ TEST(StartupError, ResetsEverythingButThePosition)
     EXPECT_TRUE(r.store.writes.empty());
     d.acknowledgeStartupError();
     EXPECT_TRUE(d.ended());
-    // The window was never placed, so the stored place is kept; everything
-    // else goes back to its default.
+    // The window was never placed, so the stored place is kept; the best
+    // reads, so it stays; everything else goes back to its default.
     EXPECT_EQ(r.store.writes, (FakeStore::Writes{{"POSI_X", "40"},
                                                  {"POSI_Y", "-7"},
                                                  {"SKIN", "0"},
                                                  {"COMPACT", "0"},
                                                  {"TIME", "0"},
                                                  {"BEHIND", "True"},
-                                                 {"MODE", "0"},
-                                                 {"SEC010", "00"}}));
+                                                 {"MODE", "0"}}));
 
-    // The next start runs with the defaults at the old place.
+    // The next start runs with the defaults at the old place, with the best
+    // of 160 and the modes it unlocked.
     Rig next;
     next.store = r.store;
     next.load();
     EXPECT_FALSE(next.device->startupError());
-    EXPECT_EQ(next.form().ModeLimit, 1);
+    EXPECT_EQ(next.store.value("MAX", "SEC010"), "A0");
+    EXPECT_EQ(next.form().ModeLimit, 3);
     EXPECT_EQ(next.window.pos, (Point{40, -7}));
+}
+
+TEST(StartupError, OnlyABestThatDoesNotReadIsReset)
+{
+    struct Case {
+        const char* what;
+        std::optional<std::string> best; // as stored; nothing: no key
+        const char* bad;                 // the setting that fails, as key=text
+        std::string after;
+        int modeLimit;
+    };
+    const Case cases[] = {
+        {"a clean best beside an unreadable setting", "82", "BEHIND=yes", "82", 2},
+        {"the best itself does not read", "zz", "BEHIND=yes", "00", 1},
+        {"the best is the only fault", "1x", "", "00", 1},
+        {"no best stored", std::nullopt, "TIME=soon", "00", 1},
+    };
+    for (const Case& c : cases) {
+        Rig r;
+        if (c.best)
+            r.store.set("MAX", "SEC010", *c.best);
+        const std::string bad = c.bad;
+        if (!bad.empty())
+            r.store.set("SETUP", bad.substr(0, bad.find('=')), bad.substr(bad.find('=') + 1));
+        Device& d = r.load();
+        ASSERT_TRUE(d.startupError()) << c.what;
+        d.acknowledgeStartupError();
+        EXPECT_EQ(r.store.value("MAX", "SEC010"), c.after) << c.what;
+        Rig next;
+        next.store = r.store;
+        next.load();
+        EXPECT_FALSE(next.device->startupError()) << c.what;
+        EXPECT_EQ(next.form().ModeLimit, c.modeLimit) << c.what;
+    }
 }
 
 TEST(StartupError, PositionThatDoesNotConvertGivesTheCentre)

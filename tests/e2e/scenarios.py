@@ -184,12 +184,12 @@ def startup_error(s):
         check(s.wait_exit() == 0, "%s ends the program" % ending)
         ini = s.ini()
         want = {"SETUP": {"POSI_X": "100", "POSI_Y": "50", "SKIN": "0", "COMPACT": "0", "TIME": "0",
-                          "BEHIND": "True", "MODE": "0"}, "MAX": {"SEC010": "00"}}
-        check(ini == want, "after %s, reset values and the old position are stored: %r" % (ending, ini))
+                          "BEHIND": "True", "MODE": "0"}, "MAX": {"SEC010": "2A"}}
+        check(ini == want, "after %s, reset values, the old position and the best are stored: %r" % (ending, ini))
     s.start()
     check(s.net_wm_name(s.window()) == e2e.TITLE, "the device's title: %r" % s.net_wm_name(s.window()))
     check(window_box(s) == (100, 50), "the next start uses the stored place: %r" % (window_box(s),))
-    r = s.wait_lcd("   0   ")
+    r = s.wait_lcd("  42   ")
     check(r.marker == 0, "starts in shooting mode")
     check("_NET_WM_STATE_ABOVE" in s.net_wm_state(s.window()), "always in front again")
     check(e2e.which_face(s.glyphs, s.face_shot()) == 0, "the first skin shows")
@@ -406,6 +406,9 @@ def unwritable_config(s):
         for d in (s.tmp, os.path.join(s.tmp, "home"), os.path.join(s.tmp, "run")):
             os.chmod(d, 0o755)
         os.chown(os.path.join(s.tmp, "run"), 65534, 65534)
+        # The history is theirs to write: only the settings are locked here.
+        os.makedirs(s.data, exist_ok=True)
+        os.chown(s.data, 65534, 65534)
     os.chmod(locked, 0o555)
     s.env["XDG_CONFIG_HOME"] = locked
     s.start(prefix=prefix)
@@ -914,6 +917,42 @@ def history_window_installed(s):
     check(s.app.poll() is None, "the device still runs")
 
 
+def history_fifo(s):
+    """A FIFO where the history belongs: the device plays on and stores its
+    best, 記録 opens without hanging, SIGTERM ends the program at once with
+    its settings stored, and the run that could not be recorded is kept in a
+    file beside the FIFO, with a word on standard error."""
+    folder = os.path.join(s.data, "TAPWICK")
+    os.makedirs(folder, exist_ok=True)
+    fifo = os.path.join(folder, "history.sqlite")
+    os.mkfifo(fifo)
+    s.start()
+    s.wait_lcd("   0   ")
+    s.key("s")
+    s.wait_lcd("   0 10")
+    s.key("b", "v", "b")
+    wait_run_end(s, 3)
+    wait_stored_best(s, "03")
+    wid, g = open_history(s)
+    # The history window itself, its banner saying what is wrong.
+    check(g["w"] >= 800 and g["h"] >= 600, "the 記録 window is %dx%d" % (g["w"], g["h"]))
+    check(s.app.poll() is None, "the device still runs")
+    s.app.terminate()
+    check(s.wait_exit(timeout=3) == 0, "SIGTERM ends the program")
+    ini = s.ini()
+    # Always in front was turned off to open 記録: stored only at the end.
+    check(ini.get("MAX") == {"SEC010": "03"} and ini.get("SETUP", {}).get("BEHIND") == "False",
+          "the settings are stored: %r" % ini)
+    check(stat.S_ISFIFO(os.stat(fifo).st_mode), "the FIFO is left as it was")
+    kept = [f for f in os.listdir(folder) if f.startswith("history-unsaved-")]
+    check(len(kept) == 1, "the unrecorded run kept beside the history: %r" % os.listdir(folder))
+    with open(os.path.join(folder, kept[0]), encoding="utf-8") as f:
+        rows = f.read().splitlines()
+    check(len(rows) == 2 and rows[1].split(",")[1] == "3", "the kept run: %r" % rows)
+    out = s.app_output()
+    check("not a regular file" in out and kept[0] in out, "said on standard error: %r" % out)
+
+
 def history_module_missing(s):
     """An installation that lost the history window's module: 記録 says so
     in a small box, and the device plays on and still records."""
@@ -1316,7 +1355,7 @@ SCENARIOS = {f.__name__: f for f in [
     menu_commands, compact_view_clamp, shape_and_hole, drag_moves_window, hot_areas, ten_clicks,
     clock_shows_time, unwritable_config, special_settings_files, type_game_keypad, window_manager_rules,
     drags_at_every_edge, wayland_session,
-    history_runs_and_window, history_window_installed, history_module_missing, keyboard_layouts,
+    history_runs_and_window, history_window_installed, history_fifo, history_module_missing, keyboard_layouts,
     outline_at_scale_two, controllers_play, controllers_window, screen_reader,
 ]}
 

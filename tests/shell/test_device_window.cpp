@@ -493,7 +493,7 @@ TEST_F(DeviceWindowTest, BadStoredSettingShowsTheErrorBoxAndEndsOnOk)
     EXPECT_EQ(store->GetSetting("SETUP", "MODE"), "0");
 }
 
-TEST_F(DeviceWindowTest, EveryWayOutOfTheStartupErrorResetsTheSettings)
+TEST_F(DeviceWindowTest, EveryWayOutOfTheStartupErrorResetsTheSettingsButACleanBest)
 {
     struct Way {
         const char* what;
@@ -520,7 +520,7 @@ TEST_F(DeviceWindowTest, EveryWayOutOfTheStartupErrorResetsTheSettings)
         };
         for (const auto& [key, text] : stored)
             EXPECT_EQ(store->GetSetting("SETUP", key), text) << key;
-        EXPECT_EQ(store->GetSetting("MAX", "SEC010"), "00");
+        EXPECT_EQ(store->GetSetting("MAX", "SEC010"), "A5") << "a best that reads is kept";
         ended = 0;
     }
 }

@@ -5,23 +5,31 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include "read_only.h"
 #include "test_app.h"
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <ctime>
 #include <random>
 
+#include "history/history_report.h"
 #include "platform/history/qt_run_history.h"
 
 namespace tw {
@@ -67,6 +75,29 @@ protected:
             EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    }
+
+    // The names in the folder of `path`, sorted.
+    static QStringList folderOf(const QString& path)
+    {
+        return QDir(QFileInfo(path).absolutePath()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries, QDir::Name);
+    }
+    // A value of PRAGMA `name`, read without writing beside the file.
+    static QVariant pragma(const QString& path, const QString& name)
+    {
+        QVariant value;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+            db.setDatabaseName(QStringLiteral("file:%1?mode=ro&immutable=1").arg(path));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+            if (db.open()) {
+                QSqlQuery q(db);
+                if (q.exec(QStringLiteral("PRAGMA ") + name) && q.next())
+                    value = q.value(0);
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+        return value;
     }
 
     QTemporaryDir dir;
@@ -250,6 +281,126 @@ TEST_F(HistoryStoreTest, ANewerFormatIsReadButNeverWritten)
     const auto runs = reader.runs();
     ASSERT_TRUE(runs) << reader.message().toStdString();
     EXPECT_EQ(scores(*runs), std::vector<int>{120});
+}
+
+TEST_F(HistoryStoreTest, OnlyARegularFileIsOpenedAndNothingWaitsOnTheRest)
+{
+    // SQLite would wait for ever for a writer on a FIFO.
+    const QString fifo = file(QStringLiteral("fifo/history.sqlite"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(fifo).absolutePath()));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = file(QStringLiteral("folder/history.sqlite"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& path : {fifo, folder}) {
+        const QStringList before = folderOf(path);
+        HistoryStore store(path);
+        EXPECT_FALSE(store.append(sampleRun(1'700'000'000'000, 100)));
+        EXPECT_EQ(store.problem(), Problem::NotAFile) << store.message().toStdString();
+        EXPECT_TRUE(store.message().contains(path)) << store.message().toStdString();
+        EXPECT_TRUE(store.message().contains(QStringLiteral("not a regular file"))) << store.message().toStdString();
+        HistoryStore reader(path);
+        EXPECT_FALSE(reader.runs());
+        EXPECT_EQ(reader.problem(), Problem::NotAFile);
+        EXPECT_EQ(folderOf(path), before) << "files were made beside it";
+    }
+}
+
+TEST_F(HistoryStoreTest, AnotherProgramsDatabaseIsNeverWritten)
+{
+    struct Case {
+        const char* what;
+        QStringList setUp;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"only notes",
+         {QStringLiteral("CREATE TABLE notes (text)"), QStringLiteral("INSERT INTO notes VALUES ('x')")},
+         "with the tables notes"},
+        {"notes in WAL mode",
+         {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("CREATE TABLE notes (text)"),
+          QStringLiteral("INSERT INTO notes VALUES ('x')")},
+         "with the tables notes"},
+        {"our tables under another program's mark",
+         {QStringLiteral("PRAGMA application_id = 1234"), QStringLiteral("CREATE TABLE runs (id)"),
+          QStringLiteral("CREATE TABLE races (id)")},
+         "application id 0x000004d2"},
+        {"a version of its own and no tables", {QStringLiteral("PRAGMA user_version = 7")}, "with the tables (none)"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString path = file(QStringLiteral("foreign%1/history.sqlite").arg(n++));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        for (const QString& sql : c.setUp)
+            exec(path, sql);
+        const QByteArray bytes = contents(path);
+        const QStringList beside = folderOf(path);
+        HistoryStore store(path);
+        EXPECT_FALSE(store.append(sampleRun(1'700'000'000'000, 100))) << c.what;
+        EXPECT_FALSE(store.append(tw::TypeRace{1, 2})) << c.what;
+        EXPECT_EQ(store.problem(), Problem::Foreign) << c.what;
+        EXPECT_TRUE(store.message().contains(QString::fromUtf8(c.says))) << store.message().toStdString();
+        HistoryStore reader(path);
+        EXPECT_FALSE(reader.runs()) << c.what;
+        EXPECT_EQ(reader.problem(), Problem::Foreign) << c.what;
+        EXPECT_EQ(contents(path), bytes) << c.what << ": the file was changed";
+        EXPECT_EQ(folderOf(path), beside) << c.what << ": files were made beside it";
+    }
+}
+
+TEST_F(HistoryStoreTest, OurFilesAreMarkedAndOnesFromBeforeTheMarkAreKept)
+{
+    HistoryStore store(file());
+    ASSERT_TRUE(store.append(sampleRun(1'700'000'000'000, 100))) << store.message().toStdString();
+    exec(file(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    EXPECT_EQ(pragma(file(), QStringLiteral("application_id")).toInt(), HistoryStore::kApplicationId);
+
+    // A history written before the mark existed: our tables, no mark, WAL.
+    const QString old = file(QStringLiteral("old/history.sqlite"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(old).absolutePath()));
+    exec(old, QStringLiteral("PRAGMA journal_mode=WAL"));
+    exec(old, QStringLiteral("CREATE TABLE runs (id INTEGER PRIMARY KEY, started_at INTEGER NOT NULL, score INTEGER "
+                             "NOT NULL, a_count INTEGER NOT NULL, b_count INTEGER NOT NULL, new_best INTEGER NOT "
+                             "NULL, hits BLOB NOT NULL)"));
+    exec(old, QStringLiteral("CREATE TABLE races (id INTEGER PRIMARY KEY, started_at INTEGER NOT NULL, elapsed_ms "
+                             "INTEGER NOT NULL)"));
+    exec(old, QStringLiteral("CREATE INDEX runs_by_start ON runs (started_at)"));
+    exec(old, QStringLiteral("INSERT INTO runs VALUES (1, 1600000000000, 90, 45, 45, 1, x'')"));
+    exec(old, QStringLiteral("PRAGMA user_version = 1"));
+    HistoryStore reader(old);
+    ASSERT_TRUE(reader.runs()) << reader.message().toStdString();
+    EXPECT_EQ(scores(*reader.runs()), std::vector<int>{90});
+    HistoryStore writer(old);
+    ASSERT_TRUE(writer.append(sampleRun(1'700'000'000'000, 100))) << writer.message().toStdString();
+    EXPECT_EQ(scores(*reader.runs()), (std::vector<int>{100, 90}));
+    exec(old, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    EXPECT_EQ(pragma(old, QStringLiteral("application_id")).toInt(), HistoryStore::kApplicationId);
+}
+
+TEST_F(HistoryStoreTest, AHistoryThatCanOnlyBeReadIsShownReadOnly)
+{
+    {
+        HistoryStore store(file());
+        for (int score : {100, 110, 120})
+            ASSERT_TRUE(store.append(sampleRun(1'700'000'000'000 + score, score)));
+    }
+    const QString folder = QFileInfo(file()).absolutePath();
+    ASSERT_EQ(folderOf(file()), QStringList{QStringLiteral("history.sqlite")}) << "closed cleanly";
+    ASSERT_EQ(contents(file()).at(18), 2) << "a WAL database, as ours are";
+    const ReadOnlyFolder readOnly(folder, folderOf(file()));
+    if (!readOnly)
+        GTEST_SKIP() << "no way to make a folder read-only here";
+    const QByteArray bytes = contents(file());
+    HistoryStore reader(file());
+    const auto runs = reader.runs();
+    ASSERT_TRUE(runs) << reader.message().toStdString();
+    EXPECT_EQ(scores(*runs), (std::vector<int>{120, 110, 100}));
+    EXPECT_TRUE(reader.readOnly());
+    EXPECT_EQ(reader.problem(), Problem::None);
+    EXPECT_TRUE(reader.message().contains(QStringLiteral("can only be read"))) << reader.message().toStdString();
+    HistoryStore writer(file());
+    EXPECT_FALSE(writer.append(sampleRun(1'700'000'100'000, 130)));
+    EXPECT_EQ(folderOf(file()), QStringList{QStringLiteral("history.sqlite")});
+    EXPECT_EQ(contents(file()), bytes);
 }
 
 TEST_F(HistoryStoreTest, AnOlderFormatIsMigrated)
@@ -519,6 +670,206 @@ TEST_F(HistoryStoreTest, TheRecorderWritesOffTheDevicesThreadAndReportsTrouble)
     EXPECT_TRUE(problems[0].contains(QStringLiteral("damaged"))) << problems[0].toStdString();
     EXPECT_EQ(broken.problem(), problems[0]);
     EXPECT_EQ(contents(file(QStringLiteral("bad.sqlite"))), QByteArray(4096, 'x'));
+}
+
+// Runs the event loop until `done` or 10 s have passed.
+template <typename Done> bool waitFor(Done done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 10'000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+    return done();
+}
+
+TEST_F(HistoryStoreTest, ANewBestsRunIsOnDiskWhenHandedOver)
+{
+    tw::QtRunHistory history(file());
+    tw::ShotRun best = sampleRun(history.wallClockMs(), 120);
+    best.newBest = true;
+    history.shotRunFinished(best); // no flush: the best is stored next
+    HistoryStore reader(file());
+    ASSERT_TRUE(reader.runs()) << reader.message().toStdString();
+    ASSERT_EQ(reader.runs()->size(), 1u);
+    EXPECT_TRUE(reader.runs()->front().run.newBest);
+    // Another instance held a better best: the mark goes.
+    history.lastRunNotBest();
+    history.flush();
+    EXPECT_FALSE(reader.runs()->front().run.newBest);
+}
+
+// Another program holding the file in an exclusive transaction.
+class Holder {
+public:
+    explicit Holder(const QString& path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        db.setDatabaseName(path);
+        held = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    }
+    void release()
+    {
+        if (!QSqlDatabase::contains(QStringLiteral("holder")))
+            return;
+        {
+            QSqlDatabase db = QSqlDatabase::database(QStringLiteral("holder"));
+            QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    }
+    ~Holder() { release(); }
+    bool held = false;
+};
+
+TEST_F(HistoryStoreTest, RunsThatCannotBeWrittenAreKeptToldOnceAndWrittenLater)
+{
+    tw::QtRunHistory history(file());
+    history.shotRunFinished(sampleRun(1'700'000'000'000, 100));
+    history.flush();
+    Holder holder(file());
+    ASSERT_TRUE(holder.held);
+    QStringList problems;
+    int recorded = 0;
+    QObject::connect(&history, &tw::QtRunHistory::problemChanged, [&](const QString& p) { problems << p; });
+    QObject::connect(&history, &tw::QtRunHistory::recorded, [&] { ++recorded; });
+    testing::internal::CaptureStderr();
+    history.shotRunFinished(sampleRun(1'700'000'100'000, 110));
+    history.flush();
+    history.typeRaceFinished({1'700'000'200'000, 70'000});
+    history.shotRunFinished(sampleRun(1'700'000'300'000, 120));
+    history.flush();
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(history.unwritten(), 3u);
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    EXPECT_NE(told.find("busy"), std::string::npos) << told;
+    ASSERT_FALSE(problems.isEmpty());
+    EXPECT_TRUE(history.problem().contains(QStringLiteral("kept"))) << history.problem().toStdString();
+
+    // The other program lets go: the next try writes them all, in order.
+    holder.release();
+    ASSERT_TRUE(waitFor([&] { return history.unwritten() == 0; })) << history.problem().toStdString();
+    EXPECT_TRUE(history.problem().isEmpty());
+    EXPECT_EQ(problems.last(), QString());
+    EXPECT_GE(recorded, 1);
+    HistoryStore reader(file());
+    EXPECT_EQ(scores(*reader.runs()), (std::vector<int>{120, 110, 100}));
+    EXPECT_EQ(reader.races()->size(), 1u);
+}
+
+TEST_F(HistoryStoreTest, RunsStillUnwrittenAtExitAreKeptBesideTheHistory)
+{
+    {
+        HistoryStore store(file());
+        ASSERT_TRUE(store.append(sampleRun(1'700'000'000'000, 100)));
+    }
+    Holder holder(file());
+    ASSERT_TRUE(holder.held);
+    testing::internal::CaptureStderr();
+    {
+        tw::QtRunHistory history(file());
+        history.shotRunFinished(sampleRun(1'700'000'100'000, 110));
+        history.shotRunFinished(sampleRun(1'700'000'200'000, 120));
+        history.typeRaceFinished({1'700'000'300'000, 70'000});
+    } // the program ends with the file still held
+    const std::string told = testing::internal::GetCapturedStderr();
+    const QStringList kept = QDir(QFileInfo(file()).absolutePath())
+                                 .entryList({QStringLiteral("history-unsaved-*.csv")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(kept.size(), 2) << told;
+    EXPECT_NE(told.find("2 runs and 1 TYPE races could not be recorded"), std::string::npos) << told;
+    EXPECT_NE(told.find(kept[0].toStdString()), std::string::npos) << told;
+    const QByteArray races = contents(QFileInfo(file()).absolutePath() + QLatin1Char('/') + kept[0]);
+    const QByteArray runs = contents(QFileInfo(file()).absolutePath() + QLatin1Char('/') + kept[1]);
+    EXPECT_TRUE(races.endsWith("1700000300000,70000\n")) << races.toStdString();
+    EXPECT_TRUE(runs.startsWith(QByteArray(tw::kRunsCsvHeader))) << runs.toStdString();
+    EXPECT_EQ(runs.count('\n'), 3) << runs.toStdString();
+    holder.release();
+    HistoryStore reader(file());
+    EXPECT_EQ(scores(*reader.runs()), std::vector<int>{100});
+}
+
+// A folder on a disk of its own with no room left: a 256 KiB tmpfs in a
+// mount namespace of this process's own (root), or else a limit on the size
+// of the files this process writes (RLIMIT_FSIZE), which SQLite sees as an
+// error writing instead of a full disk. `makeRoom` gives the room back.
+class FullDisk {
+public:
+    explicit FullDisk(const QString& folder) : m_folder(folder)
+    {
+        QDir().mkpath(folder);
+        const QByteArray path = QFile::encodeName(folder);
+        m_tmpfs = geteuid() == 0 && unshare(CLONE_NEWNS) == 0 &&
+                  mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                  mount("tmpfs", path.constData(), "tmpfs", 0, "size=256k") == 0;
+    }
+    ~FullDisk()
+    {
+        makeRoom();
+        if (m_tmpfs)
+            umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+    }
+    // Fills what room is left, once the history is open.
+    void fill()
+    {
+        if (m_tmpfs) {
+            QFile filler(m_folder + QStringLiteral("/filler"));
+            filler.open(QIODevice::WriteOnly);
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+            return;
+        }
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_limit);
+        // No file may grow past the log SQLite appends to: a line on
+        // standard error still has room.
+        rlimit none = m_limit;
+        none.rlim_cur = static_cast<rlim_t>(QFileInfo(m_folder + QStringLiteral("/history.sqlite-wal")).size());
+        setrlimit(RLIMIT_FSIZE, &none);
+        m_limited = true;
+    }
+    void makeRoom()
+    {
+        QFile::remove(m_folder + QStringLiteral("/filler"));
+        if (std::exchange(m_limited, false))
+            setrlimit(RLIMIT_FSIZE, &m_limit);
+    }
+    bool realDisk() const { return m_tmpfs; }
+
+private:
+    QString m_folder;
+    bool m_tmpfs = false;
+    bool m_limited = false;
+    rlimit m_limit{};
+};
+
+TEST_F(HistoryStoreTest, RunsPlayedOnAFullDiskAreWrittenOnceThereIsRoom)
+{
+    FullDisk disk(file(QStringLiteral("full")));
+    const QString path = file(QStringLiteral("full/history.sqlite"));
+    tw::QtRunHistory history(path);
+    history.shotRunFinished(sampleRun(1'700'000'000'000, 100));
+    history.flush();
+    ASSERT_TRUE(history.problem().isEmpty()) << history.problem().toStdString();
+    disk.fill();
+    testing::internal::CaptureStderr();
+    for (int i = 1; i <= 5; ++i) {
+        history.shotRunFinished(sampleRun(1'700'000'000'000 + i * 60'000, 100 + i));
+        history.flush();
+    }
+    const std::string told = testing::internal::GetCapturedStderr();
+    disk.makeRoom();
+    EXPECT_EQ(history.unwritten(), 5u);
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    if (disk.realDisk()) {
+        EXPECT_NE(told.find("is full"), std::string::npos) << told;
+    }
+    ASSERT_TRUE(waitFor([&] { return history.unwritten() == 0; })) << history.problem().toStdString();
+    HistoryStore reader(path);
+    ASSERT_TRUE(reader.runs()) << reader.message().toStdString();
+    EXPECT_EQ(scores(*reader.runs()), (std::vector<int>{105, 104, 103, 102, 101, 100}));
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "read_only.h"
 #include "test_app.h"
 
 #include <map>
@@ -210,6 +211,21 @@ TEST_F(HistoryWindowTest, CsvHoldsEveryRun)
     EXPECT_FALSE(error.isEmpty());
 }
 
+TEST_F(HistoryWindowTest, AHistoryThatCanOnlyBeReadIsShownWithItsRuns)
+{
+    store({run(kT, 40, 30, true), run(kT + kDay, 3, 0, false), run(kT + 2 * kDay, 50, 30, true)});
+    const ReadOnlyFolder readOnly(dir.path(), {QStringLiteral("history.sqlite")});
+    if (!readOnly)
+        GTEST_SKIP() << "no way to make a folder read-only here";
+    open();
+    EXPECT_EQ(window->runTable()->model()->rowCount(), 3);
+    EXPECT_FALSE(window->banner()->isHidden());
+    EXPECT_TRUE(window->banner()->text().contains(QStringLiteral("can only be read")))
+        << window->banner()->text().toStdString();
+    EXPECT_FALSE(window->banner()->text().contains(QStringLiteral("cannot be opened")))
+        << window->banner()->text().toStdString();
+}
+
 TEST_F(HistoryWindowTest, SaysPlainlyWhatIsWrong)
 {
     // Nothing yet.
@@ -233,7 +249,7 @@ TEST_F(HistoryWindowTest, SaysPlainlyWhatIsWrong)
     EXPECT_TRUE(window->banner()->text().contains(QStringLiteral("damaged"))) << window->banner()->text().toStdString();
     recorder->shotRunFinished(run(kT, 5, 5, true));
     recorder->flush();
-    EXPECT_TRUE(window->banner()->text().startsWith(QStringLiteral("The last run was not recorded.")))
+    EXPECT_TRUE(window->banner()->text().startsWith(QStringLiteral("Not recorded yet: 1.")))
         << window->banner()->text().toStdString();
 }
 

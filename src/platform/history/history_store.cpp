@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -12,10 +13,15 @@
 #include <QThread>
 #include <QVariant>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cstring>
 #include <vector>
+
+#include "platform/posix_files.h"
 
 namespace tw {
 
@@ -62,10 +68,42 @@ const std::vector<std::vector<const char*>> kMigrations = {
     },
 };
 
+// The file's first 100 bytes: SQLite's header.
+constexpr size_t kHeaderBytes = 100;
+constexpr char kMagic[] = "SQLite format 3"; // with its NUL, 16 bytes
+constexpr size_t kUserVersionAt = 60;
+constexpr size_t kApplicationIdAt = 68;
+
 QString connectionName()
 {
     static std::atomic<int> next{0};
     return QStringLiteral("tapwick-history-%1").arg(next++);
+}
+
+// An SQLite URI naming `path`, so the open can say how the file may be
+// used: mode=ro reads only, mode=rw never creates.
+QString uriFor(const QString& path, const QString& parameters)
+{
+    QByteArray uri = "file:";
+    for (const char c : QFile::encodeName(QFileInfo(path).absoluteFilePath())) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || std::strchr("/-._~", c))
+            uri += c;
+        else
+            uri += '%' + QByteArray::number(u, 16).rightJustified(2, '0');
+    }
+    return QString::fromLatin1(uri) + QLatin1Char('?') + parameters;
+}
+
+bool writable(const QString& path)
+{
+    return access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+// A file beside the database that holds part of it: -wal or -shm.
+bool besideExists(const QString& path, const char* suffix)
+{
+    return QFileInfo::exists(path + QLatin1String(suffix));
 }
 
 int primaryCode(const QSqlError& error)
@@ -99,6 +137,10 @@ bool HistoryStore::succeed()
 {
     m_problem = Problem::None;
     m_message.clear();
+    if (m_readOnly)
+        m_message = tr("The history file %1 can only be read: its runs are shown, and new runs cannot be recorded "
+                       "into it.")
+                        .arg(QDir::toNativeSeparators(m_path));
     return true;
 }
 
@@ -108,28 +150,34 @@ bool HistoryStore::fail(Problem problem, const QString& detail)
     const QString file = QDir::toNativeSeparators(m_path);
     switch (problem) {
     case Problem::None: return succeed(); // nothing went wrong: nothing to report
-    case Problem::Missing: m_message = QStringLiteral("No runs recorded yet."); break;
-    case Problem::Unusable:
-        m_message = QStringLiteral("The history file %1 cannot be opened (%2).").arg(file, detail);
+    case Problem::Missing: m_message = tr("No runs recorded yet."); break;
+    case Problem::Unusable: m_message = tr("The history file %1 cannot be opened (%2).").arg(file, detail); break;
+    case Problem::NotAFile:
+        m_message = tr("The history file %1 is not a regular file (%2), so it is neither read nor written. Move it "
+                       "away to start a new history.")
+                        .arg(file, detail);
+        break;
+    case Problem::Foreign:
+        m_message = tr("The history file %1 is %2, not a history of Tapwick Advanced 2. It is neither changed nor "
+                       "written to; move it away to start a new history.")
+                        .arg(file, detail);
         break;
     case Problem::Damaged:
-        m_message = QStringLiteral("The history file %1 is damaged or is not a history file (%2). It has been left "
-                                   "as it is; move it away to start a new history.")
+        m_message = tr("The history file %1 is damaged or is not a history file (%2). It has been left as it is; "
+                       "move it away to start a new history.")
                         .arg(file, detail);
         break;
     case Problem::Busy:
-        m_message = QStringLiteral("The history file %1 is kept busy by another program (%2).").arg(file, detail);
+        m_message = tr("The history file %1 is kept busy by another program (%2).").arg(file, detail);
         break;
-    case Problem::Full: m_message = QStringLiteral("The disk that holds %1 is full (%2).").arg(file, detail); break;
+    case Problem::Full: m_message = tr("The disk that holds %1 is full (%2).").arg(file, detail); break;
     case Problem::Newer:
-        m_message = QStringLiteral("The history file %1 comes from a newer version of Tapwick Advanced 2 (format %2; "
-                                   "this version writes format %3), so nothing is recorded into it.")
+        m_message = tr("The history file %1 comes from a newer version of Tapwick Advanced 2 (format %2; this version "
+                       "writes format %3), so nothing is recorded into it.")
                         .arg(file, detail)
                         .arg(kSchemaVersion);
         break;
-    case Problem::Failed:
-        m_message = QStringLiteral("The history file %1 could not be used (%2).").arg(file, detail);
-        break;
+    case Problem::Failed: m_message = tr("The history file %1 could not be used (%2).").arg(file, detail); break;
     }
     return false;
 }
@@ -150,18 +198,103 @@ bool HistoryStore::failWith(const QSqlError& error)
     }
 }
 
+HistoryStore::Found HistoryStore::inspect()
+{
+    // SQLite's own open waits on a FIFO for ever, and reading another
+    // program's database in WAL mode leaves files beside it: look first,
+    // without waiting, at what the path holds.
+    const posix::Probe p = posix::probe(QFile::encodeName(m_path).toStdString(), kHeaderBytes);
+    switch (p.status) {
+    case posix::Probe::Absent: return Found::Absent;
+    case posix::Probe::Refused:
+        fail(p.fault.kind == posix::Fault::NotRegular ? Problem::NotAFile : Problem::Unusable,
+             p.fault.kind == posix::Fault::NotRegular ? tr("a FIFO, a device, a socket or a folder")
+                                                      : QString::fromStdString(p.fault.systemText()));
+        return Found::Refused;
+    case posix::Probe::Regular: break;
+    }
+    // An empty file holds nobody's data: a new history, or one whose first
+    // write has not reached the file yet.
+    if (p.head.empty())
+        return Found::Empty;
+    if (p.head.size() < kHeaderBytes || std::memcmp(p.head.data(), kMagic, sizeof kMagic) != 0) {
+        fail(Problem::Damaged, tr("not an SQLite database"));
+        return Found::Refused;
+    }
+    const auto word = [&p](size_t at) {
+        const auto byte = [&p](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(p.head[i])); };
+        return byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+    };
+    const auto id = static_cast<int32_t>(word(kApplicationIdAt));
+    if (id == kApplicationId)
+        return Found::Ours;
+    if (id != 0) {
+        fail(Problem::Foreign, foreign(id, {}));
+        return Found::Refused;
+    }
+    // Histories from before the mark have our tables and no mark.
+    const std::optional<QStringList> tables = tablesOf();
+    if (!tables)
+        return Found::Refused;
+    if (tables->contains(QStringLiteral("runs")) && tables->contains(QStringLiteral("races")))
+        return Found::Ours;
+    // Nothing in it, not even a version: nobody's data.
+    if (tables->isEmpty() && word(kUserVersionAt) == 0)
+        return Found::Empty;
+    fail(Problem::Foreign, foreign(0, *tables));
+    return Found::Refused;
+}
+
+QString HistoryStore::foreign(int32_t id, const QStringList& tables)
+{
+    if (id != 0)
+        return tr("an SQLite database of another program (application id 0x%1)")
+            .arg(QString::number(static_cast<uint32_t>(id), 16).rightJustified(8, QLatin1Char('0')));
+    return tr("an SQLite database of another program, with the tables %1")
+        .arg(tables.isEmpty() ? tr("(none)") : tables.join(QStringLiteral(", ")));
+}
+
+std::optional<QStringList> HistoryStore::tablesOf()
+{
+    const QString name = m_connection + QStringLiteral("-look");
+    std::optional<QStringList> tables;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(uriFor(m_path, QStringLiteral("mode=ro&immutable=1")));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+        QSqlQuery q(db);
+        if (!db.open()) {
+            failWith(db.lastError());
+        } else if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"))) {
+            failWith(q.lastError());
+        } else {
+            tables.emplace();
+            while (q.next())
+                tables->append(q.value(0).toString());
+        }
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return tables;
+}
+
 bool HistoryStore::openForWriting()
 {
     if (m_open && m_writable)
         return true;
     if (m_open) // a reading connection: start again as a writer
         close();
+    const Found found = inspect();
+    if (found == Found::Refused)
+        return false;
     const QFileInfo info(m_path);
     if (!QDir().mkpath(info.absolutePath()))
-        return fail(Problem::Unusable, QStringLiteral("its folder cannot be created"));
-    if (!openConnection(QString()))
+        return fail(Problem::Unusable, tr("its folder cannot be created"));
+    if (!openConnection(found == Found::Absent ? QStringLiteral("mode=rwc") : QStringLiteral("mode=rw")))
         return false;
     m_writable = true;
+    m_readOnly = false;
     if (!migrate()) {
         close();
         return false;
@@ -173,17 +306,54 @@ bool HistoryStore::migrate()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
-    // Reading the version is the first touch of the file: a file that is no
-    // database fails here, before anything could be written to it.
-    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+    const auto rollBack = [&q] {
+        const QSqlError error = q.lastError();
+        q.exec(QStringLiteral("ROLLBACK"));
+        return error;
+    };
+    // Decided under the write lock, before anything is written: the file may
+    // have changed since it was looked at, and another instance may be
+    // making it right now.
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
         return failWith(q.lastError());
-    if (q.value(0).toInt() > kSchemaVersion)
-        return fail(Problem::Newer, q.value(0).toString());
-    // Readers never wait for the writer, and a commit costs no sync of the
-    // whole file; a power cut may lose the last run, never the file.
-    // Switching a new file to WAL needs it to itself, and SQLite does not
-    // wait for that as it waits for a write lock: of two instances making
-    // the file at once, one would fail. Try again for the busy timeout.
+    if (!q.exec(QStringLiteral("PRAGMA application_id")) || !q.next())
+        return failWith(rollBack());
+    const int id = q.value(0).toInt();
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+        return failWith(rollBack());
+    int version = q.value(0).toInt();
+    QStringList tables;
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+        return failWith(rollBack());
+    while (q.next())
+        tables.append(q.value(0).toString());
+    const bool unmarked =
+        id == 0 && ((tables.contains(QStringLiteral("runs")) && tables.contains(QStringLiteral("races"))) ||
+                    (tables.isEmpty() && version == 0));
+    if (id != kApplicationId && !unmarked) {
+        q.exec(QStringLiteral("ROLLBACK"));
+        return fail(Problem::Foreign, foreign(id, tables));
+    }
+    if (version > kSchemaVersion) {
+        q.exec(QStringLiteral("ROLLBACK"));
+        return fail(Problem::Newer, QString::number(version));
+    }
+    Q_ASSERT(kMigrations.size() == static_cast<size_t>(kSchemaVersion));
+    for (; version < kSchemaVersion; ++version) {
+        for (const char* statement : kMigrations[static_cast<size_t>(version)]) {
+            if (!q.exec(QString::fromUtf8(statement)))
+                return failWith(rollBack());
+        }
+    }
+    if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)) ||
+        !q.exec(QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId)) || !q.exec(QStringLiteral("COMMIT")))
+        return failWith(rollBack());
+    // Only now that it is ours: readers never wait for the writer, and a
+    // commit costs no sync of the whole file; a power cut may lose the last
+    // run, never the file. Switching to WAL needs the file to itself, and
+    // SQLite does not wait for that as it waits for a write lock: of two
+    // instances opening the file at once, one would fail. Try again for the
+    // busy timeout.
     QElapsedTimer waited;
     waited.start();
     while (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next()) {
@@ -194,34 +364,6 @@ bool HistoryStore::migrate()
     }
     if (!q.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
         return failWith(q.lastError());
-    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        return failWith(q.lastError());
-    // Another instance may have migrated while we waited for the lock.
-    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
-        const QSqlError error = q.lastError();
-        q.exec(QStringLiteral("ROLLBACK"));
-        return failWith(error);
-    }
-    int version = q.value(0).toInt();
-    if (version > kSchemaVersion) {
-        q.exec(QStringLiteral("ROLLBACK"));
-        return fail(Problem::Newer, QString::number(version));
-    }
-    Q_ASSERT(kMigrations.size() == static_cast<size_t>(kSchemaVersion));
-    for (; version < kSchemaVersion; ++version) {
-        for (const char* statement : kMigrations[static_cast<size_t>(version)]) {
-            if (!q.exec(QString::fromUtf8(statement))) {
-                const QSqlError error = q.lastError();
-                q.exec(QStringLiteral("ROLLBACK"));
-                return failWith(error);
-            }
-        }
-    }
-    if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)) || !q.exec(QStringLiteral("COMMIT"))) {
-        const QSqlError error = q.lastError();
-        q.exec(QStringLiteral("ROLLBACK"));
-        return failWith(error);
-    }
     return succeed();
 }
 
@@ -250,7 +392,7 @@ template <typename Insert> bool HistoryStore::write(Insert insert)
 
 bool HistoryStore::append(const ShotRun& run)
 {
-    return write([&run](QSqlQuery& q) {
+    return write([this, &run](QSqlQuery& q) {
         if (!q.prepare(QStringLiteral("INSERT INTO runs (started_at, score, a_count, b_count, new_best, hits) "
                                       "VALUES (?, ?, ?, ?, ?, ?)")))
             return false;
@@ -260,6 +402,19 @@ bool HistoryStore::append(const ShotRun& run)
         q.addBindValue(run.bCount);
         q.addBindValue(run.newBest ? 1 : 0);
         q.addBindValue(encodeHits(run.hits));
+        if (!q.exec())
+            return false;
+        m_lastRunId = q.lastInsertId().toLongLong();
+        return true;
+    });
+}
+
+bool HistoryStore::clearNewBest(int64_t runId)
+{
+    return write([runId](QSqlQuery& q) {
+        if (!q.prepare(QStringLiteral("UPDATE runs SET new_best = 0 WHERE id = ?")))
+            return false;
+        q.addBindValue(QVariant::fromValue<qint64>(runId));
         return q.exec();
     });
 }
@@ -283,9 +438,19 @@ bool HistoryStore::openForReading()
     // damaged file away, and a connection would go on reading the old one.
     if (m_open)
         close();
-    if (!QFileInfo::exists(m_path))
+    m_readOnly = false;
+    const Found found = inspect();
+    if (found == Found::Refused)
+        return false;
+    // An empty file without a -wal beside it holds no runs yet.
+    if (found == Found::Absent || (found == Found::Empty && !besideExists(m_path, "-wal")))
         return fail(Problem::Missing);
-    if (!openConnection(QStringLiteral("QSQLITE_OPEN_READONLY;")))
+    // Reading a WAL database makes its -shm file when it is missing. Where
+    // the folder or the file cannot be written, read the file as it stands:
+    // a -wal file that is not there holds nothing to miss.
+    m_readOnly = !writable(m_path) || !writable(QFileInfo(m_path).absolutePath());
+    const bool asItStands = m_readOnly && !(besideExists(m_path, "-wal") && besideExists(m_path, "-shm"));
+    if (!openConnection(asItStands ? QStringLiteral("mode=ro&immutable=1") : QStringLiteral("mode=ro")))
         return false;
     m_writable = false;
     return true;
@@ -297,15 +462,18 @@ void HistoryStore::close()
     m_open = false;
 }
 
-bool HistoryStore::openConnection(const QString& options)
+bool HistoryStore::openConnection(const QString& parameters)
 {
     QSqlDatabase db = QSqlDatabase::contains(m_connection)
                           ? QSqlDatabase::database(m_connection, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     if (!db.isValid())
-        return fail(Problem::Failed, QStringLiteral("the SQLite driver of Qt is not installed"));
-    db.setDatabaseName(m_path);
-    db.setConnectOptions(options + QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+        return fail(Problem::Failed, tr("the SQLite driver of Qt is not installed"));
+    db.setDatabaseName(uriFor(m_path, parameters));
+    const bool readOnly = parameters.startsWith(QStringLiteral("mode=ro"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;%1QSQLITE_BUSY_TIMEOUT=%2")
+                             .arg(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;") : QString())
+                             .arg(kBusyTimeoutMs));
     if (!db.open())
         return failWith(db.lastError());
     m_open = true;

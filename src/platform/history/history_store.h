@@ -7,8 +7,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <cstdint>
@@ -24,9 +26,13 @@ class QSqlQuery;
 namespace tw {
 
 class HistoryStore {
+    Q_DECLARE_TR_FUNCTIONS(HistoryStore)
+
 public:
     // The format this program writes; PRAGMA user_version holds it.
     static constexpr int kSchemaVersion = 2;
+    // Marks a database as this program's (PRAGMA application_id): "TAPW".
+    static constexpr int32_t kApplicationId = 0x54415057;
     // How long a write waits for another instance's transaction to end.
     static constexpr int kBusyTimeoutMs = 1000;
 
@@ -34,6 +40,8 @@ public:
         None,
         Missing,  // no history yet (reading only)
         Unusable, // cannot be opened or created: folder, permissions
+        NotAFile, // the path holds a FIFO, a device, a socket or a folder
+        Foreign,  // another program's SQLite database: never written
         Damaged,  // not an SQLite database, or a damaged one
         Busy,     // held by another program beyond the busy timeout
         Full,     // no room left on the disk
@@ -52,6 +60,10 @@ public:
     // The first write creates the folder and the database.
     bool append(const ShotRun& run);
     bool append(const TypeRace& race);
+    // The id the last run appended was given.
+    int64_t lastRunId() const { return m_lastRunId; }
+    // Takes the new-best mark off a run: the best was not stored after all.
+    bool clearNewBest(int64_t runId);
 
     // Newest first; runs with an id above `afterId` only. Never creates
     // anything: without a database they are empty and problem() is Missing.
@@ -119,8 +131,12 @@ public:
     std::optional<ImportCount> importRuns(const std::function<std::optional<ShotRun>(bool& abort)>& next);
 
     // What went wrong in the last call, in words a player understands.
+    // After a read that worked it still says so when the file can only be
+    // read.
     Problem problem() const { return m_problem; }
     const QString& message() const { return m_message; }
+    // The last read found a file that can be read but not written.
+    bool readOnly() const { return m_readOnly; }
 
     // The hits of a run as stored: one 16-bit little-endian word per hit,
     // the interval to the previous hit in the low 14 bits (a run lasts ten
@@ -130,6 +146,14 @@ public:
     static std::optional<std::vector<Hit>> decodeHits(const QByteArray& blob);
 
 private:
+    // What the path holds, looked at before SQLite is handed it.
+    enum class Found { Absent, Empty, Ours, Refused };
+    Found inspect();
+    // The tables of a database that is not marked as ours, read without
+    // writing anything, not even beside it; nothing when it cannot be read.
+    std::optional<QStringList> tablesOf();
+    // What a database that is not ours is, in a few words.
+    static QString foreign(int32_t applicationId, const QStringList& tables);
     bool openForWriting();
     bool openForReading();
     bool migrate();
@@ -143,15 +167,17 @@ private:
     bool succeed();
     bool fail(Problem problem, const QString& detail = {});
     bool failWith(const QSqlError& error);
-    // Opens the connection to the file with the driver's `options` (each
-    // ending in ';') and the busy timeout.
-    bool openConnection(const QString& options);
+    // Opens the connection to the file through an SQLite URI with its
+    // `parameters` (mode=…), with the busy timeout.
+    bool openConnection(const QString& parameters);
     void close();
 
     QString m_path;
     QString m_connection;
     bool m_writable = false;
     bool m_open = false;
+    bool m_readOnly = false;
+    int64_t m_lastRunId = 0;
     Problem m_problem = Problem::None;
     QString m_message;
 };

@@ -327,7 +327,8 @@ void HistoryWindow::refresh()
 {
     const auto summary = m_store.runSummary();
     auto newRaces = summary ? m_store.races(m_lastRaceId) : std::nullopt;
-    m_readProblem = newRaces ? QString() : m_store.message();
+    // A history that can only be read is shown, with a word that it is.
+    m_readProblem = !newRaces || m_store.readOnly() ? m_store.message() : QString();
     // Runs are only ever added, each with a higher id.
     if (summary && summary->lastId != m_lastRunId) {
         m_lastRunId = summary->lastId;
@@ -549,7 +550,7 @@ void HistoryWindow::showProblem()
     QString text;
     const QString& recording = m_recorder.problem();
     if (!recording.isEmpty())
-        text = QStringLiteral("The last run was not recorded. ") + recording;
+        text = recording;
     if (!m_readProblem.isEmpty() && m_readProblem != recording)
         text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + m_readProblem;
     m_banner->setText(text);

@@ -105,6 +105,7 @@ public:
     int64_t wallClockMs() override { return wallClock; }
     void shotRunFinished(const ShotRun& run) override { runs.push_back(run); }
     void typeRaceFinished(const TypeRace& race) override { races.push_back(race); }
+    void lastRunNotBest() override { runs.back().newBest = false; }
 
     int64_t wallClock = 1'700'000'000'000;
     std::vector<ShotRun> runs;
