@@ -126,6 +126,8 @@ void benchCore()
         hits += 10000;
         now += 11000;
         device.advance(now);
+        // As the window does: nothing older can come, the run leaves.
+        device.commit(now);
         // Over: the score capped at four figures, no seconds left.
         if (device.lcd().text() != "9999  0" || history.last.hits.size() != 10000) {
             std::fprintf(stderr, "core run did not end\n");

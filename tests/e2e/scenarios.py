@@ -13,6 +13,7 @@ import math
 import os
 import re
 import shutil
+import signal
 import stat
 import subprocess
 import sys
@@ -156,6 +157,61 @@ def best_survives_kill(s):
     check(ini == {"SETUP": setup, "MAX": {"SEC010": "07"}}, "after kill -9: %r" % ini)
     s.start()
     s.wait_lcd("   7   ")
+
+
+def seconds_left(s, since_before, since_after):
+    """Reads the LCD and checks its seconds against a run that began between
+    the two monotonic moments: at most a second's tolerance either way of
+    reading a screenshot."""
+    before = time.monotonic()
+    text = s.lcd().text
+    after = time.monotonic()
+    low = max(0, 10 - math.ceil(after - since_before))
+    high = 10 - math.floor(before - since_after)
+    left = int(text[5:] or 0)
+    check(low <= left <= high, "%.1f s into the run the LCD shows %r: %d seconds left, not %d to %d"
+          % (before - since_after, text, left, low, high))
+    return text
+
+
+def held_up_run(s):
+    """The program stopped (SIGSTOP) for 6 s from before a run began and again across
+    its end, as a swapping desktop holds it: the key presses and clicks the
+    server stamped meanwhile count at their stamps, the LCD is right as soon
+    as the program runs again, hits stamped after the end do not count, and
+    the run is kept once with its best."""
+    s.start()
+    s.wait_lcd("   0   ")
+    s.key("s")
+    s.wait_lcd("   0 10")
+    app = s.app.pid
+    os.kill(app, signal.SIGSTOP)
+    try:
+        began = time.monotonic()
+        s.key("b")  # the run starts at this press's stamp
+        pressed = time.monotonic()
+        s.key(*["v", "b"] * 5, delay=40)
+        s.click_area("A", repeat=3, delay=80)
+        s.click_area("B", repeat=2, delay=80)
+        time.sleep(max(0.0, began + 6.0 - time.monotonic()))
+    finally:
+        os.kill(app, signal.SIGCONT)
+    s.wait_lcd(lambda t: t.startswith("  16"), timeout=1.5)
+    seconds_left(s, began, pressed)
+
+    time.sleep(max(0.0, began + 8.6 - time.monotonic()))
+    os.kill(app, signal.SIGSTOP)
+    try:
+        s.key(*["v", "b"] * 2, "v", delay=40)  # before the end: they count
+        time.sleep(max(0.0, pressed + 10.4 - time.monotonic()))
+        s.key("b", "v", delay=40)  # after the end: they do not
+        time.sleep(max(0.0, began + 12.0 - time.monotonic()))
+    finally:
+        os.kill(app, signal.SIGCONT)
+    wait_run_end(s, 21)
+    wait_stored_best(s, "15")
+    rows = poll(lambda: (lambda r: r if r else None)(history_rows(s)), timeout=5, what="the run in --history")
+    check([r[0] for r in rows] == [21], "--history lists the run once: %r" % (rows,))
 
 
 def startup_error(s):
@@ -1312,7 +1368,7 @@ def screen_reader(s):
 
 
 SCENARIOS = {f.__name__: f for f in [
-    first_start_then_exit, shooting_run, held_key_counts_once, best_survives_kill, startup_error,
+    first_start_then_exit, shooting_run, held_key_counts_once, best_survives_kill, held_up_run, startup_error,
     menu_commands, compact_view_clamp, shape_and_hole, drag_moves_window, hot_areas, ten_clicks,
     clock_shows_time, unwritable_config, special_settings_files, type_game_keypad, window_manager_rules,
     drags_at_every_edge, wayland_session,
