@@ -267,8 +267,12 @@ std::string makeConfig(const std::string& ini)
 // Starts `path` (by default the program built beside this one) with scratch
 // settings, history and runtime folders, through the command `prefix` when
 // one is given.
+// How the program finds a session bus: none that answers, or none named at
+// all, as for a user started under su, where libdbus would launch one.
+enum class Bus { Absent, Unnamed };
+
 Program launch(const XServer& x, const std::string& ini, const std::string& path = programPath(),
-               const std::vector<std::string>& prefix = {})
+               const std::vector<std::string>& prefix = {}, Bus bus = Bus::Absent)
 {
     Program p;
     p.config = makeConfig(ini);
@@ -285,7 +289,10 @@ Program launch(const XServer& x, const std::string& ini, const std::string& path
         setenv("XDG_RUNTIME_DIR", p.config.c_str(), 1);
         // No bus: otherwise Qt autolaunches a session bus that outlives the
         // program and writes into the runtime folder while it is removed.
-        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + p.config + "/no-bus").c_str(), 1);
+        if (bus == Bus::Absent)
+            setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + p.config + "/no-bus").c_str(), 1);
+        else
+            unsetenv("DBUS_SESSION_BUS_ADDRESS");
         const int devnull = open("/dev/null", O_WRONLY);
         dup2(devnull, 1);
         dup2(devnull, 2);
@@ -680,6 +687,34 @@ void benchLatency(XServer& x)
     }
     const double median = g_keyToLcd = medianOf(ms);
     report("key press to changed LCD, median of 30", fmt("%.1f ms", median), "<= 16 ms", median <= 16);
+
+    // The first press of a fresh program, with no session bus named, as a
+    // player sees it a moment after the window came up.
+    std::vector<double> first;
+    for (int i = 0; i < 5; ++i) {
+        Program fresh = launch(x, "", programPath(), {}, Bus::Unnamed);
+        const Window fw = ready(d, fresh);
+        if (fw) {
+            const std::vector<char> before = grabLcd(d, fw);
+            const auto start = Clock::now();
+            tap(d, XK_a);
+            while (secondsSince(start) < 5) {
+                if (grabLcd(d, fw) != before) {
+                    first.push_back(secondsSince(start) * 1000);
+                    break;
+                }
+            }
+        }
+        finish(fresh);
+    }
+    if (first.size() < 5) {
+        report("first key press to changed LCD, no session bus", "no change seen", "median of 5 <= 16 ms", false);
+        return;
+    }
+    const double firstMedian = medianOf(first);
+    report("first key press to changed LCD, no session bus, median of 5",
+           fmt("%.1f ms", firstMedian) + fmt(" (slowest %.1f ms)", *std::max_element(first.begin(), first.end())),
+           "<= 16 ms", firstMedian <= 16);
 }
 
 // --- game controllers --------------------------------------------------------

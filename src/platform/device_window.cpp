@@ -269,6 +269,12 @@ void DeviceWindow::paintEvent(QPaintEvent*)
         if (paints(s))
             painter.drawPixmap(QPoint(s.left, s.top), m_pictures.pixmap(s.picture));
     }
+    // The keyboard layout takes a while to read: once the device is on the
+    // screen, before the first press would have to wait for it.
+    if (!m_keysPrepared) {
+        m_keysPrepared = true;
+        QTimer::singleShot(0, this, [this] { m_keys.prepare(); });
+    }
 }
 
 void DeviceWindow::showEvent(QShowEvent* event)

@@ -121,6 +121,7 @@ private:
     bool m_endReported = false;
 
     KeyReader m_keys;
+    bool m_keysPrepared = false;
     std::optional<HotArea> m_pressedArea;
     // A press on the face starts a drag that lasts until the left button is
     // released.

@@ -214,6 +214,40 @@ def held_up_run(s):
     check([r[0] for r in rows] == [21], "--history lists the run once: %r" % (rows,))
 
 
+def autolaunched_buses(display):
+    """The bus daemons (and their launchers) started on this X display: an
+    autolaunched bus carries the environment of the program that asked."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                name = os.path.basename(f.read().split(b"\0")[0])
+            if name not in (b"dbus-daemon", b"dbus-launch"):
+                continue
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                environ = f.read().split(b"\0")
+        except OSError:
+            continue
+        if ("DISPLAY=" + display).encode() in environ:
+            found.append(int(pid))
+    return found
+
+
+def no_session_bus(s):
+    """Without a session bus (a user started under su, a kiosk) the program
+    launches none, neither at start nor at the first press: the press does
+    not wait for one, and no daemon outlives the program."""
+    check("DBUS_SESSION_BUS_ADDRESS" not in s.env, "the session has no bus")
+    s.start()
+    s.wait_lcd("   0   ")
+    s.key("a")  # the first press: SELECT, into TIME
+    s.wait_lcd(1, field="marker")
+    buses = autolaunched_buses(s.display)
+    for pid in buses:
+        os.kill(pid, signal.SIGTERM)
+    check(not buses, "a session bus was launched for the program: processes %r" % buses)
+
+
 def startup_error(s):
     # OK, and a termination signal while the box waits: both end the same way.
     for ending in ("OK", "SIGTERM"):
@@ -1368,7 +1402,8 @@ def screen_reader(s):
 
 
 SCENARIOS = {f.__name__: f for f in [
-    first_start_then_exit, shooting_run, held_key_counts_once, best_survives_kill, held_up_run, startup_error,
+    first_start_then_exit, shooting_run, held_key_counts_once, best_survives_kill, held_up_run, no_session_bus,
+    startup_error,
     menu_commands, compact_view_clamp, shape_and_hole, drag_moves_window, hot_areas, ten_clicks,
     clock_shows_time, unwritable_config, special_settings_files, type_game_keypad, window_manager_rules,
     drags_at_every_edge, wayland_session,
