@@ -117,7 +117,7 @@ std::string runCsvLine(const ShotRun& r, const RunAnalysis& a)
            optionalNumber("%.1f", a.meanIntervalMs) + ',' +
            (a.fastestIntervalMs ? std::to_string(*a.fastestIntervalMs) : std::string()) + ',' +
            optionalNumber("%.1f", a.variation ? std::optional<double>(*a.variation * 100) : std::nullopt) + ',' +
-           csvField(flagText(a.flags)) + ',' + times + ',' + buttons + '\n';
+           csvField(flagText(a)) + ',' + times + ',' + buttons + '\n';
 }
 
 std::string runsCsv(const std::vector<StoredRun>& runs)
@@ -137,7 +137,7 @@ std::string historyTable(const std::vector<StoredRun>& runs, const std::vector<S
         const RunAnalysis a = analyseRun(r.hits);
         rows.push_back({localDateTime(r.startedAt), std::to_string(r.score) + (r.newBest ? "*" : " "),
                         std::to_string(r.aCount), std::to_string(r.bCount), std::to_string(a.peak),
-                        variationText(a.variation), flagText(a.flags)});
+                        variationText(a.variation), flagText(a)});
     }
     std::vector<size_t> width(rows[0].size(), 0);
     for (const auto& row : rows)

@@ -60,14 +60,19 @@ QString number(double v, int decimals)
     return QString::number(v, 'f', decimals);
 }
 
-QString flagsLong(unsigned flags)
+QString flagsLong(const RunAnalysis& a)
 {
+    const unsigned flags = a.flags;
     QStringList out;
     if (flags & FlagRegular)
         out << QStringLiteral("Regular: %1 or more hits in a row spaced too evenly for a hand (auto-fire or a script?)")
                    .arg(kRegularMinIntervals);
     if (flags & FlagChatter)
         out << QStringLiteral("Chatter: one button pressed twice within %1 ms (a switch bouncing?)").arg(kChatterMs);
+    if (flags & FlagTurbo)
+        out << QStringLiteral("Turbo: %1 or more hits in a row steady on a %2 ms grid (a turbo button or a script?)")
+                   .arg(kTurboMinIntervals)
+                   .arg(a.turboGridMs);
     return out.isEmpty() ? QStringLiteral("none") : out.join(QLatin1Char('\n'));
 }
 
@@ -181,7 +186,7 @@ public:
                        ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
                        : QVariant(Qt::AlignRight | Qt::AlignVCenter);
         if (role == Qt::ToolTipRole && index.column() == ColFlags && a.flags)
-            return flagsLong(a.flags);
+            return flagsLong(a);
         if (role == Qt::ToolTipRole && index.column() == ColScore && run.newBest)
             return QStringLiteral("A new best score");
         if (role != Qt::DisplayRole)
@@ -193,7 +198,7 @@ public:
         case ColB: return run.bCount;
         case ColPeak: return a.peak;
         case ColConsistency: return QString::fromStdString(variationText(a.variation));
-        case ColFlags: return QString::fromStdString(flagText(a.flags));
+        case ColFlags: return QString::fromStdString(flagText(a));
         default: return {};
         }
     }
@@ -594,7 +599,7 @@ void HistoryWindow::showRun(const RunRow* r)
     m_mean->setText(a.meanIntervalMs ? QStringLiteral("%1 ms").arg(number(*a.meanIntervalMs, 1)) : QStringLiteral("–"));
     m_fastest->setText(a.fastestIntervalMs ? QStringLiteral("%1 ms").arg(*a.fastestIntervalMs) : QStringLiteral("–"));
     m_consistency->setText(QString::fromStdString(variationText(a.variation)));
-    m_flags->setText(flagsLong(a.flags));
+    m_flags->setText(flagsLong(a));
     int top = 0;
     for (int i = 0; i < 10; ++i) {
         m_setA->replace(i, a.perSecond[static_cast<size_t>(i)].a);
