@@ -962,18 +962,23 @@ void benchAgainst(XServer& x, const std::string& baseline)
 
 } // namespace
 
-const char kBenchUsage[] = "usage: tapwick-bench [--baseline PATH]\n"
+const char kBenchUsage[] = "usage: tapwick-bench [--baseline PATH] [--only GROUP,...]\n"
                            "       tapwick-bench --make-history FILE [RUNS]\n"
                            "--baseline: also start another build of tapwick beside this one and compare\n"
+                           "--only: just these of core, settings, startup, latency, lost, controllers, cpu,\n"
+                           "        reader, history\n"
                            "--make-history: write a history of RUNS (default 200) made-up runs to FILE\n";
 
 int main(int argc, char** argv)
 {
     std::string baseline;
+    std::string only;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--baseline" && i + 1 < argc) {
             baseline = argv[++i];
+        } else if (arg == "--only" && i + 1 < argc) {
+            only = "," + std::string(argv[++i]) + ",";
         } else if (arg == "--make-history" && i + 1 < argc) {
             const int runs = i + 2 < argc ? std::atoi(argv[i + 2]) : 200;
             tw::bench::makeHistory(QString::fromLocal8Bit(argv[i + 1]), runs,
@@ -986,8 +991,13 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    benchCore();
-    benchSettings();
+    const auto wanted = [&only](const char* group) {
+        return only.empty() || only.find("," + std::string(group) + ",") != std::string::npos;
+    };
+    if (wanted("core"))
+        benchCore();
+    if (wanted("settings"))
+        benchSettings();
 
     XServer x;
     if (!x.open()) {
@@ -1001,21 +1011,28 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    benchStartup(x);
-    benchLatency(x);
-    benchLostHits(x);
-    if (padsPossible()) {
+    if (wanted("startup"))
+        benchStartup(x);
+    if (wanted("latency"))
+        benchLatency(x);
+    if (wanted("lost"))
+        benchLostHits(x);
+    if (wanted("controllers") && padsPossible()) {
         benchControllerLatency(x);
         benchControllerLostHits(x);
     }
-    benchCpu(x, "STNG idle", "", {}, 0.1);
-    benchCpu(x, "TIME", "[SETUP]\nMODE=1\n", {}, 0.2);
-    benchCpu(x, "running stopwatch", "[SETUP]\nMODE=2\n", {XK_b}, 5);
-    benchCpu(x, "running countdown", "[SETUP]\nMODE=2\n", {XK_s, XK_b}, 0.2);
-    benchCpu(x, "spinning slot", "[SETUP]\nMODE=3\n[MAX]\nSEC010=A0\n", {XK_s}, 5);
-    benchScreenReader(x);
+    if (wanted("cpu")) {
+        benchCpu(x, "STNG idle", "", {}, 0.1);
+        benchCpu(x, "TIME", "[SETUP]\nMODE=1\n", {}, 0.2);
+        benchCpu(x, "running stopwatch", "[SETUP]\nMODE=2\n", {XK_b}, 5);
+        benchCpu(x, "running countdown", "[SETUP]\nMODE=2\n", {XK_s, XK_b}, 0.2);
+        benchCpu(x, "spinning slot", "[SETUP]\nMODE=3\n[MAX]\nSEC010=A0\n", {XK_s}, 5);
+    }
+    if (wanted("reader"))
+        benchScreenReader(x);
     if (!baseline.empty())
         benchAgainst(x, baseline);
-    tw::bench::benchHistory(argc, argv, x.name());
+    if (wanted("history"))
+        tw::bench::benchHistory(argc, argv, x.name());
     return 0;
 }

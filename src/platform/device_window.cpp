@@ -189,7 +189,8 @@ void DeviceWindow::commitTime()
     // Late: input stamped during the hold-up may not have been read yet, so
     // nothing is committed until a timer comes on time again.
     if (now - m_commitDue <= kHeldUpMs) {
-        m_device.advance(now);
+        // Not past the time reached: advancing here would only make the
+        // input still queued late.
         m_device.commit(now - kCommitLagMs);
         settle();
     }
