@@ -1221,6 +1221,58 @@ def controllers_play(s):
     check(rows[0][0] == score + 2, "--history lists the run: %r" % (rows,))
 
 
+def program_under(pid, program):
+    """The process running `program` among the children of `pid`."""
+    def child():
+        for task in os.listdir("/proc/%d/task" % pid):
+            with open("/proc/%d/task/%s/children" % (pid, task)) as f:
+                for c in f.read().split():
+                    if os.path.realpath("/proc/%s/exe" % c) == os.path.realpath(program):
+                        return int(c)
+        return None
+    return poll(child, timeout=5, what="the program under the fake controllers")
+
+
+def controllers_held_up(s):
+    """A pad's presses count at the kernel's stamps like keys: the program
+    stopped from before the first press for 6 s, and again across the end,
+    counts every press made before the end and none after it."""
+    s.start(prefix=s.pads(PAD))
+    s.wait_lcd("   0   ")
+    wait_opened(s, "event3")
+    s.pad("tap event3 BTN_START")
+    s.wait_lcd("   0 10")
+    app = program_under(s.app.pid, s.program)
+    os.kill(app, signal.SIGSTOP)
+    try:
+        began = time.monotonic()
+        s.pad("tap event3 BTN_EAST")
+        pressed = time.monotonic()
+        for _ in range(3):
+            time.sleep(0.2)
+            s.pad("tap event3 BTN_SOUTH")
+            s.pad("tap event3 BTN_EAST")
+        time.sleep(max(0.0, began + 6.0 - time.monotonic()))
+    finally:
+        os.kill(app, signal.SIGCONT)
+    wait_score(s, 7, timeout=1.5)
+    seconds_left(s, began, pressed)
+
+    time.sleep(max(0.0, began + 8.6 - time.monotonic()))
+    os.kill(app, signal.SIGSTOP)
+    try:
+        for _ in range(2):
+            s.pad("tap event3 BTN_SOUTH")
+            time.sleep(0.1)
+        time.sleep(max(0.0, pressed + 10.4 - time.monotonic()))
+        s.pad("tap event3 BTN_EAST")  # after the end
+        time.sleep(max(0.0, began + 12.0 - time.monotonic()))
+    finally:
+        os.kill(app, signal.SIGCONT)
+    wait_run_end(s, 9)
+    wait_stored_best(s, "09")
+
+
 def controllers_window(s):
     """コントローラー opens a window beside the device; pressing a button
     there binds it, saved at once with every other line kept; Esc closes the
@@ -1408,7 +1460,7 @@ SCENARIOS = {f.__name__: f for f in [
     clock_shows_time, unwritable_config, special_settings_files, type_game_keypad, window_manager_rules,
     drags_at_every_edge, wayland_session,
     history_runs_and_window, history_window_installed, history_module_missing, keyboard_layouts,
-    outline_at_scale_two, controllers_play, controllers_window, screen_reader,
+    outline_at_scale_two, controllers_play, controllers_held_up, controllers_window, screen_reader,
 ]}
 
 
