@@ -243,12 +243,14 @@ void Device::take(Input in)
         commit(m_s.f.now);
         return;
     }
+    // A time already reached (a wake-up a millisecond behind an input's
+    // stamp) has nothing to add.
+    if (in.kind == Input::Kind::Advance && in.at <= reached)
+        return;
     if (in.at < reached) {
         replayWith(in);
         return;
     }
-    if (in.kind == Input::Kind::Advance && in.at == reached)
-        return;
     m_inputs.push_back(in);
     apply(in);
     if (!m_ended && m_s.f.now - m_committed > kLongestHoldUpMs + 1000)
