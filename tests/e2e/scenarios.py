@@ -210,7 +210,17 @@ def held_up_run(s):
         os.kill(app, signal.SIGCONT)
     wait_run_end(s, 21)
     wait_stored_best(s, "15")
-    rows = poll(lambda: (lambda r: r if r else None)(history_rows(s)), timeout=5, what="the run in --history")
+
+    def listed():
+        # The program makes its history file with this first run: read
+        # while it does, the file may not hold the table yet.
+        try:
+            return history_rows(s) or None
+        except Failure as e:
+            if "no such table" in str(e):
+                return None
+            raise
+    rows = poll(listed, timeout=5, what="the run in --history")
     check([r[0] for r in rows] == [21], "--history lists the run once: %r" % (rows,))
 
 
