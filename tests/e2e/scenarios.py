@@ -205,7 +205,9 @@ def held_up_run(s):
         s.key(*["v", "b"] * 2, "v", delay=40)  # before the end: they count
         time.sleep(max(0.0, pressed + 10.4 - time.monotonic()))
         s.key("b", "v", delay=40)  # after the end: they do not
-        time.sleep(max(0.0, began + 12.0 - time.monotonic()))
+        # Long enough after the end that committing the time two seconds
+        # back on waking would pass the hits before the end by.
+        time.sleep(max(0.0, began + 13.5 - time.monotonic()))
     finally:
         os.kill(app, signal.SIGCONT)
     wait_run_end(s, 21)
