@@ -141,6 +141,27 @@ TEST(LateInput, TheRunAndItsBestLeaveOnceWhenTheirTimeIsCommitted)
               1);
 }
 
+TEST(LateInput, PlayingAgainPastAHandedOverRunHandsItOverNoMore)
+{
+    Armed a;
+    a.hitStamped(0);
+    a.r.at(9000);
+    a.r.device->commit(a.r.start + 500); // a checkpoint at 9000
+    a.r.at(11'000);
+    a.r.device->commit(a.r.start + 10'001); // the run and its best leave
+    ASSERT_EQ(a.r.history.runs.size(), 1u);
+    // Stamped after the committed time, before the time reached: played
+    // again from 9000, through the run's end.
+    a.hitStamped(10'500);
+    a.r.device->commit(a.r.now);
+    a.r.device->Form_Unload(0);
+    EXPECT_EQ(a.r.history.runs.size(), 1u);
+    EXPECT_EQ(std::count_if(a.r.store.writes.begin(), a.r.store.writes.end(),
+                            [](const auto& w) { return w.first == "SEC010"; }),
+              1);
+    EXPECT_EQ(a.r.lcd(), "   1  0");
+}
+
 TEST(LateInput, ARunStillHeldIsShownAsTheBestAndWrittenAtExit)
 {
     Armed a;
