@@ -337,8 +337,14 @@ void Device::replayWith(Input late)
 {
     // The latest checkpoint at or before the stamp; the first one is at or
     // before m_committed, which the stamp is not before.
-    auto from = std::prev(std::upper_bound(m_checkpoints.begin(), m_checkpoints.end(), late.at,
-                                           [](int64_t at, const Checkpoint& c) { return at < c.at; }));
+    const auto after = std::upper_bound(m_checkpoints.begin(), m_checkpoints.end(), late.at,
+                                        [](int64_t at, const Checkpoint& c) { return at < c.at; });
+    // Later checkpoints lack the late input: played again, the device
+    // passes their moments with it.
+    const size_t keep = static_cast<size_t>(after - m_checkpoints.begin());
+    while (m_checkpoints.size() > keep)
+        m_checkpoints.pop_back();
+    const Checkpoint* from = &m_checkpoints.back();
     // After everything handed in at or before its stamp: steps due at the
     // stamp and inputs already stamped then come first.
     const auto place = std::upper_bound(m_inputs.begin() + static_cast<std::ptrdiff_t>(from->input), m_inputs.end(),

@@ -66,6 +66,20 @@ TEST(LateInput, AStopReadLateStopsTheStopwatchAtItsStamp)
     EXPECT_FALSE(r.device->nextDeadline());
 }
 
+TEST(LateInput, EveryLateHitStaysWhenAnotherComesLaterStill)
+{
+    Armed a;
+    a.hitStamped(0);
+    a.r.at(3000);
+    a.r.device->commit(a.r.start + 100); // checkpoints at 3000 and 6000
+    a.r.at(6000);
+    a.r.device->commit(a.r.start + 200);
+    a.hitStamped(4000); // from the checkpoint at 3000
+    a.r.at(7000);
+    a.hitStamped(6500); // from the one at 6000 were it still taken as it was
+    EXPECT_EQ(a.r.lcd(), "   3  4");
+}
+
 TEST(LateInput, TheFirstHitStartsTheRunAtItsStamp)
 {
     Armed a;
