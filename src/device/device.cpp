@@ -111,9 +111,10 @@ std::optional<int16_t> Device::storedBestScore()
         // score in memory is still right, so keep it.
         return std::nullopt;
     }
-    // A best still waiting to be written is already the player's.
+    // A best still waiting to be written is already the player's; played
+    // again, the device reads only those set by then.
     for (const HeldEffect& e : m_held) {
-        if (const auto* held = std::get_if<BestScore>(&e.what); held && held->score > *best)
+        if (const auto* held = std::get_if<BestScore>(&e.what); held && held->score > *best && e.at <= m_s.f.now)
             best = held->score;
     }
     return best;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "support/fakes.h"
 
@@ -78,6 +79,86 @@ TEST(LateInput, EveryLateHitStaysWhenAnotherComesLaterStill)
     a.r.at(7000);
     a.hitStamped(6500); // from the one at 6000 were it still taken as it was
     EXPECT_EQ(a.r.lcd(), "   3  4");
+}
+
+// Two runs of hits, each press and release at a stamp of its own, handed to
+// one device in stamp order as they happen and to another through hold-ups
+// of up to three seconds with its timers firing first and commits trailing:
+// both end alike.
+TEST(LateInput, HoldUpsChangeNothingThatStampsDecide)
+{
+    struct Event {
+        int64_t stamp;
+        int16_t key;
+        bool down;
+    };
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        std::mt19937 random(seed);
+        const auto between = [&random](int low, int high) {
+            return low + static_cast<int>(random() % (high - low + 1));
+        };
+        std::vector<Event> script;
+        int64_t t = 0;
+        for (int64_t runStart : {0, 13'000}) {
+            t = std::max(t, runStart);
+            script.push_back({t, Key::START, true});
+            script.push_back({t + 1, Key::START, false});
+            t += 50;
+            while (t < runStart + 11'500) {
+                const int16_t key = random() % 2 ? Key::A : Key::B;
+                script.push_back({t, key, true});
+                script.push_back({t + between(1, 30), key, false});
+                t = script.back().stamp + between(1, 120);
+            }
+        }
+        // Handed in 0 to 3 ms after the stamp, or at the end of a hold-up.
+        std::vector<std::pair<int64_t, Event>> handed;
+        int64_t heldUntil = -1;
+        for (const Event& e : script) {
+            if (e.stamp > heldUntil && random() % 40 == 0)
+                heldUntil = e.stamp + between(300, 3000);
+            handed.push_back({e.stamp <= heldUntil ? heldUntil + between(0, 3) : e.stamp + between(0, 3), e});
+        }
+        std::stable_sort(handed.begin(), handed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+        Rig inOrder;
+        inOrder.load();
+        for (const Event& e : script) {
+            inOrder.at(e.stamp);
+            e.down ? inOrder.press(e.key) : inOrder.release(e.key);
+        }
+        Rig late;
+        late.commitLag.reset();
+        late.load();
+        int64_t nextCommit = 500;
+        for (const auto& [at, e] : handed) {
+            late.at(at); // the timer fires first
+            if (at >= nextCommit) {
+                late.device->commit(late.now - 3500);
+                nextCommit = at + 500;
+            }
+            e.down ? late.device->keyDown(e.key, late.start + e.stamp)
+                   : late.device->keyUp(e.key, late.start + e.stamp);
+        }
+        for (Rig* r : {&inOrder, &late}) {
+            r->at(40'000);
+            r->device->Form_Unload(0);
+        }
+        // The fake wall clock stands still; the late device dates a run
+        // back from it by how far behind it plays.
+        for (ShotRun& run : late.history.runs)
+            run.startedAt = inOrder.history.wallClock;
+        EXPECT_EQ(late.lcd(), inOrder.lcd()) << "seed " << seed;
+        ASSERT_EQ(late.history.runs.size(), inOrder.history.runs.size()) << "seed " << seed;
+        for (size_t i = 0; i < late.history.runs.size(); ++i) {
+            const ShotRun &a = late.history.runs[i], &b = inOrder.history.runs[i];
+            EXPECT_EQ(a.score, b.score) << "seed " << seed << " run " << i;
+            EXPECT_EQ(a.newBest, b.newBest) << "seed " << seed << " run " << i;
+            EXPECT_EQ(a.hits.size(), b.hits.size()) << "seed " << seed << " run " << i;
+            EXPECT_EQ(a, b) << "seed " << seed << " run " << i;
+        }
+        EXPECT_EQ(late.store.value("MAX", "SEC010"), inOrder.store.value("MAX", "SEC010")) << "seed " << seed;
+    }
 }
 
 TEST(LateInput, TheFirstHitStartsTheRunAtItsStamp)
