@@ -81,10 +81,10 @@ TEST(LateInput, EveryLateHitStaysWhenAnotherComesLaterStill)
     EXPECT_EQ(a.r.lcd(), "   3  4");
 }
 
-// Two runs of hits, each press and release at a stamp of its own, handed to
-// one device in stamp order as they happen and to another through hold-ups
-// of up to three seconds with its timers firing first and commits trailing:
-// both end alike.
+// Two runs of hits, then the stopwatch and the reels, each press and release
+// at a stamp of its own, handed to one device in stamp order as they happen
+// and to another through hold-ups of up to three seconds with its timers
+// firing first and commits trailing: both end alike.
 TEST(LateInput, HoldUpsChangeNothingThatStampsDecide)
 {
     struct Event {
@@ -111,6 +111,27 @@ TEST(LateInput, HoldUpsChangeNothingThatStampsDecide)
                 t = script.back().stamp + between(1, 120);
             }
         }
+        // Then the stopwatch, started, stopped and split, and the reels
+        // (unlocked by the stored 130), spun and stopped.
+        const auto tap = [&](int16_t key, int64_t gapLow, int64_t gapHigh) {
+            t += between(static_cast<int>(gapLow), static_cast<int>(gapHigh));
+            script.push_back({t, key, true});
+            t += between(1, 30);
+            script.push_back({t, key, false});
+        };
+        t = std::max(t, int64_t{26'000});
+        tap(Key::SELECT, 1, 5);
+        tap(Key::SELECT, 1, 5); // STOP
+        for (int i = 0; i < 12; ++i)
+            tap(random() % 3 ? Key::A : Key::B, 50, 600);
+        tap(Key::SELECT, 50, 200); // SLOT
+        for (int spin = 0; spin < 3; ++spin) {
+            tap(Key::START, 50, 300);
+            for (int reel = 0; reel < 3; ++reel)
+                tap(Key::A, 30, 400);
+            if (random() % 2)
+                tap(Key::B, 30, 200);
+        }
         // Handed in 0 to 3 ms after the stamp, or at the end of a hold-up.
         std::vector<std::pair<int64_t, Event>> handed;
         int64_t heldUntil = -1;
@@ -122,12 +143,18 @@ TEST(LateInput, HoldUpsChangeNothingThatStampsDecide)
         std::stable_sort(handed.begin(), handed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
         Rig inOrder;
+        Rig late;
+        for (Rig* r : {&inOrder, &late}) {
+            r->store.set("MAX", "SEC010", "82");
+            r->random.sequence.clear();
+            for (int i = 0; i < 97; ++i)
+                r->random.sequence.push_back((i * 37 % 97) / 97.0);
+        }
         inOrder.load();
         for (const Event& e : script) {
             inOrder.at(e.stamp);
             e.down ? inOrder.press(e.key) : inOrder.release(e.key);
         }
-        Rig late;
         late.commitLag.reset();
         late.load();
         int64_t nextCommit = 500;
@@ -141,7 +168,7 @@ TEST(LateInput, HoldUpsChangeNothingThatStampsDecide)
                    : late.device->keyUp(e.key, late.start + e.stamp);
         }
         for (Rig* r : {&inOrder, &late}) {
-            r->at(40'000);
+            r->at(t + 5000);
             r->device->Form_Unload(0);
         }
         // The fake wall clock stands still; the late device dates a run
