@@ -127,6 +127,8 @@ void benchCore()
         hits += 10000;
         now += 11000;
         device.advance(now);
+        // As the window does: nothing older can come, the run leaves.
+        device.commit(now);
         // Over: the score capped at four figures, no seconds left.
         if (device.lcd().text() != "9999  0" || history.last.hits.size() != 10000) {
             std::fprintf(stderr, "core run did not end\n");
@@ -266,8 +268,12 @@ std::string makeConfig(const std::string& ini)
 // Starts `path` (by default the program built beside this one) with scratch
 // settings, history and runtime folders, through the command `prefix` when
 // one is given.
+// How the program finds a session bus: none that answers, or none named at
+// all, as for a user started under su, where libdbus would launch one.
+enum class Bus { Absent, Unnamed };
+
 Program launch(const XServer& x, const std::string& ini, const std::string& path = programPath(),
-               const std::vector<std::string>& prefix = {})
+               const std::vector<std::string>& prefix = {}, Bus bus = Bus::Absent)
 {
     Program p;
     p.config = makeConfig(ini);
@@ -284,7 +290,10 @@ Program launch(const XServer& x, const std::string& ini, const std::string& path
         setenv("XDG_RUNTIME_DIR", p.config.c_str(), 1);
         // No bus: otherwise Qt autolaunches a session bus that outlives the
         // program and writes into the runtime folder while it is removed.
-        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + p.config + "/no-bus").c_str(), 1);
+        if (bus == Bus::Absent)
+            setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + p.config + "/no-bus").c_str(), 1);
+        else
+            unsetenv("DBUS_SESSION_BUS_ADDRESS");
         const int devnull = open("/dev/null", O_WRONLY);
         dup2(devnull, 1);
         dup2(devnull, 2);
@@ -679,6 +688,34 @@ void benchLatency(XServer& x)
     }
     const double median = g_keyToLcd = medianOf(ms);
     report("key press to changed LCD, median of 30", fmt("%.1f ms", median), "<= 16 ms", median <= 16);
+
+    // The first press of a fresh program, with no session bus named, as a
+    // player sees it a moment after the window came up.
+    std::vector<double> first;
+    for (int i = 0; i < 5; ++i) {
+        Program fresh = launch(x, "", programPath(), {}, Bus::Unnamed);
+        const Window fw = ready(d, fresh);
+        if (fw) {
+            const std::vector<char> before = grabLcd(d, fw);
+            const auto start = Clock::now();
+            tap(d, XK_a);
+            while (secondsSince(start) < 5) {
+                if (grabLcd(d, fw) != before) {
+                    first.push_back(secondsSince(start) * 1000);
+                    break;
+                }
+            }
+        }
+        finish(fresh);
+    }
+    if (first.size() < 5) {
+        report("first key press to changed LCD, no session bus", "no change seen", "median of 5 <= 16 ms", false);
+        return;
+    }
+    const double firstMedian = medianOf(first);
+    report("first key press to changed LCD, no session bus, median of 5",
+           fmt("%.1f ms", firstMedian) + fmt(" (slowest %.1f ms)", *std::max_element(first.begin(), first.end())),
+           "<= 16 ms", firstMedian <= 16);
 }
 
 // --- game controllers --------------------------------------------------------
@@ -926,24 +963,26 @@ void benchAgainst(XServer& x, const std::string& baseline)
 
 } // namespace
 
-const char kBenchUsage[] = "usage: tapwick-bench [--baseline PATH] [--history-only]\n"
+const char kBenchUsage[] = "usage: tapwick-bench [--baseline PATH] [--only GROUP,...] [--history-only]\n"
                            "       tapwick-bench --make-history FILE [RUNS]\n"
-                           "--baseline: also start another build of tapwick beside this one and compare\n"
-                           "--history-only: only the history's figures\n"
                            "       tapwick-bench --make-years FILE [DAYS]\n"
+                           "--baseline: also start another build of tapwick beside this one and compare\n"
+                           "--only: just these of core, settings, startup, latency, lost, controllers, cpu,\n"
+                           "        reader, history\n"
+                           "--history-only: only the history's figures (as --only history)\n"
                            "--make-history: write a history of RUNS (default 200) made-up runs to FILE\n"
                            "--make-years: write DAYS (default 2000) evenings of 50 made-up runs to FILE\n";
 
 int main(int argc, char** argv)
 {
     std::string baseline;
-    bool historyOnly = false;
+    std::string only;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--baseline" && i + 1 < argc) {
             baseline = argv[++i];
         } else if (arg == "--history-only") {
-            historyOnly = true;
+            only = ",history,";
         } else if (arg == "--open-history-window" && i + 1 < argc) {
             return tw::bench::openWindowOnce(argc, argv, QString::fromLocal8Bit(argv[i + 1]));
         } else if (arg == "--make-years" && i + 1 < argc) {
@@ -953,6 +992,8 @@ int main(int argc, char** argv)
                                      std::chrono::system_clock::now().time_since_epoch())
                                      .count());
             return 0;
+        } else if (arg == "--only" && i + 1 < argc) {
+            only = "," + std::string(argv[++i]) + ",";
         } else if (arg == "--make-history" && i + 1 < argc) {
             const int runs = i + 2 < argc ? std::atoi(argv[i + 2]) : 200;
             tw::bench::makeHistory(QString::fromLocal8Bit(argv[i + 1]), runs,
@@ -965,10 +1006,13 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (!historyOnly) {
+    const auto wanted = [&only](const char* group) {
+        return only.empty() || only.find("," + std::string(group) + ",") != std::string::npos;
+    };
+    if (wanted("core"))
         benchCore();
+    if (wanted("settings"))
         benchSettings();
-    }
 
     XServer x;
     if (!x.open()) {
@@ -982,25 +1026,28 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    if (historyOnly) {
-        tw::bench::benchHistory(argc, argv, x.name());
-        return 0;
-    }
-    benchStartup(x);
-    benchLatency(x);
-    benchLostHits(x);
-    if (padsPossible()) {
+    if (wanted("startup"))
+        benchStartup(x);
+    if (wanted("latency"))
+        benchLatency(x);
+    if (wanted("lost"))
+        benchLostHits(x);
+    if (wanted("controllers") && padsPossible()) {
         benchControllerLatency(x);
         benchControllerLostHits(x);
     }
-    benchCpu(x, "STNG idle", "", {}, 0.1);
-    benchCpu(x, "TIME", "[SETUP]\nMODE=1\n", {}, 0.2);
-    benchCpu(x, "running stopwatch", "[SETUP]\nMODE=2\n", {XK_b}, 5);
-    benchCpu(x, "running countdown", "[SETUP]\nMODE=2\n", {XK_s, XK_b}, 0.2);
-    benchCpu(x, "spinning slot", "[SETUP]\nMODE=3\n[MAX]\nSEC010=A0\n", {XK_s}, 5);
-    benchScreenReader(x);
+    if (wanted("cpu")) {
+        benchCpu(x, "STNG idle", "", {}, 0.1);
+        benchCpu(x, "TIME", "[SETUP]\nMODE=1\n", {}, 0.2);
+        benchCpu(x, "running stopwatch", "[SETUP]\nMODE=2\n", {XK_b}, 5);
+        benchCpu(x, "running countdown", "[SETUP]\nMODE=2\n", {XK_s, XK_b}, 0.2);
+        benchCpu(x, "spinning slot", "[SETUP]\nMODE=3\n[MAX]\nSEC010=A0\n", {XK_s}, 5);
+    }
+    if (wanted("reader"))
+        benchScreenReader(x);
     if (!baseline.empty())
         benchAgainst(x, baseline);
-    tw::bench::benchHistory(argc, argv, x.name());
+    if (wanted("history"))
+        tw::bench::benchHistory(argc, argv, x.name());
     return 0;
 }

@@ -512,6 +512,10 @@ $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite).
         <source>A new best score</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Turbo: %1 or more hits in a row steady on a %2 ms grid (a turbo button or a script?)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>tw::Controllers</name>

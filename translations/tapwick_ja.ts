@@ -542,6 +542,10 @@ $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite)
         <source>A new best score</source>
         <translation>新記録</translation>
     </message>
+    <message>
+        <source>Turbo: %1 or more hits in a row steady on a %2 ms grid (a turbo button or a script?)</source>
+        <translation>ターボ: %1 回以上続けて、%2 ms 刻みの一定の間隔に乗っています (連射ボタンかスクリプト?)</translation>
+    </message>
 </context>
 <context>
     <name>tw::Controllers</name>

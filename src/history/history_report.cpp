@@ -117,7 +117,7 @@ std::string runCsvLine(const ShotRun& r, const RunAnalysis& a)
            optionalNumber("%.1f", a.meanIntervalMs) + ',' +
            (a.fastestIntervalMs ? std::to_string(*a.fastestIntervalMs) : std::string()) + ',' +
            optionalNumber("%.1f", a.variation ? std::optional<double>(*a.variation * 100) : std::nullopt) + ',' +
-           csvField(flagText(a.flags)) + ',' + times + ',' + buttons + '\n';
+           csvField(flagText(a)) + ',' + times + ',' + buttons + '\n';
 }
 
 std::string runsCsv(const std::vector<StoredRun>& runs)
@@ -164,7 +164,7 @@ std::string runTableLine(const ShotRun& r, const RunAnalysis& a, const RunTableL
                        padLeft(std::to_string(r.score) + (r.newBest ? "*" : " "), l.score) + "  " +
                        padLeft(std::to_string(r.aCount), l.a) + "  " + padLeft(std::to_string(r.bCount), l.b) + "  " +
                        padLeft(std::to_string(a.peak), kPeakWidth) + "  " +
-                       padLeft(variationText(a.variation), kConsistencyWidth) + "  " + flagText(a.flags);
+                       padLeft(variationText(a.variation), kConsistencyWidth) + "  " + flagText(a);
     while (!line.empty() && line.back() == ' ')
         line.pop_back();
     return line + '\n';

@@ -49,6 +49,90 @@ bool hasChatter(const std::vector<Hit>& hits)
     return false;
 }
 
+// Whether every stretch of intervals of one length sums to within `width` of
+// every other of that length: a steady period through a grid of `width`.
+bool steady(const int* intervals, int count, int width)
+{
+    // Stretches of one interval first: most rhythms fail there at once.
+    for (int length = 1; length < count; ++length) {
+        int sum = 0;
+        for (int i = 0; i < length; ++i)
+            sum += intervals[i];
+        int low = sum, high = sum;
+        for (int i = length; i < count; ++i) {
+            sum += intervals[i] - intervals[i - length];
+            low = std::min(low, sum);
+            high = std::max(high, sum);
+            if (high - low > width)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The grid a long stretch of intervals steadily sits on, or 0.
+int turboGrid(const std::vector<int>& intervals)
+{
+    const int n = static_cast<int>(intervals.size());
+    const int span = kTurboMinIntervals;
+    // The coarsest grid first: a steady rhythm on an 8 ms grid is on the
+    // 4, 2 and 1 ms grids too.
+    for (auto g = kPollGridsMs.rbegin(); g != kPollGridsMs.rend(); ++g) {
+        const int grid = *g;
+        // Off by a stamp's lag either way, on grids coarse enough to tell.
+        const int off = std::min(kStampJitterMs, (grid - 1) / 2);
+        const auto onGrid = [&](int v) {
+            const int r = v % grid;
+            return v >= grid && (r <= off || grid - r <= off);
+        };
+        // Stamps a lag late shift a stretch's sum by that lag at each end.
+        const int width = grid + 2 * kStampJitterMs;
+        int run = 0; // intervals on the grid up to i
+        for (int i = 0; i < n; ++i) {
+            run = onGrid(intervals[i]) ? run + 1 : 0;
+            if (run < span)
+                continue;
+            const int* stretch = intervals.data() + i + 1 - span;
+            const auto [low, high] = std::minmax_element(stretch, stretch + span);
+            if (*high - *low <= width && steady(stretch, span, width))
+                return grid;
+        }
+    }
+    return 0;
+}
+
+std::vector<int> intervalsOf(const std::vector<Hit>& hits)
+{
+    std::vector<int> out;
+    for (size_t i = 1; i < hits.size(); ++i)
+        out.push_back(hits[i].ms - hits[i - 1].ms);
+    return out;
+}
+
+// A turbo on one button shows in that button's own hits even while a hand
+// plays the other; a script alternating the two shows in all of them.
+int turboGridOf(const std::vector<Hit>& hits)
+{
+    if (hits.size() <= static_cast<size_t>(kTurboMinIntervals))
+        return 0;
+    if (const int grid = turboGrid(intervalsOf(hits)))
+        return grid;
+    for (HitButton button : {HitButton::A, HitButton::B}) {
+        for (HitSource source : {HitSource::Key, HitSource::Click}) {
+            std::vector<Hit> one;
+            for (const Hit& h : hits) {
+                if (h.button == button && h.source == source)
+                    one.push_back(h);
+            }
+            if (one.size() > static_cast<size_t>(kTurboMinIntervals) && one.size() < hits.size()) {
+                if (const int grid = turboGrid(intervalsOf(one)))
+                    return grid;
+            }
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 RunAnalysis analyseRun(const std::vector<Hit>& hits)
@@ -87,16 +171,24 @@ RunAnalysis analyseRun(const std::vector<Hit>& hits)
     }
     if (hasChatter(hits))
         out.flags |= FlagChatter;
+    if (const int grid = turboGridOf(hits)) {
+        out.flags |= FlagTurbo;
+        out.turboGridMs = grid;
+    }
     return out;
 }
 
-std::string flagText(unsigned flags)
+std::string flagText(const RunAnalysis& analysis)
 {
     std::string out;
-    if (flags & FlagRegular)
-        out = "regular";
-    if (flags & FlagChatter)
-        out += out.empty() ? "chatter" : ", chatter";
+    const auto add = [&out](const std::string& flag) { out += (out.empty() ? "" : ", ") + flag; };
+    if (analysis.flags & FlagRegular)
+        add("regular");
+    if (analysis.flags & FlagChatter)
+        add("chatter");
+    if (analysis.flags & FlagTurbo)
+        add("turbo: steady on a" + std::string(analysis.turboGridMs == 8 ? "n " : " ") +
+            std::to_string(analysis.turboGridMs) + " ms grid");
     return out;
 }
 

@@ -25,7 +25,23 @@ inline constexpr int kChatterMs = 8;
 // The length of the sliding window of the peak rate.
 inline constexpr int kPeakWindowMs = 1000;
 
-enum RunFlag : unsigned { FlagRegular = 1u << 0, FlagChatter = 1u << 1 };
+// Turbo: a steady period read through a device's poll (a turbo button, a
+// script) is stamped at the period's moments rounded up to the poll's grid,
+// so its intervals sit on one or two neighbouring steps, and the hits never
+// stray more than one step from a straight line however long the stretch.
+// The spread test misses it: 15 Hz through an 8 ms poll alternates 64 and
+// 72 ms, a spread of 6 %. A hand at full speed drifts: with a spread of only
+// 4 ms an interval, 50 intervals wander some 30 ms off any line, three times
+// a 10 ms step, so no hand at 60 to 150 ms per hit passes (simulated: none
+// of 18 000 runs at 4 ms through 8 and 10 ms polls), while a turbo switched
+// on for five seconds at 10 Hz is caught.
+inline constexpr int kTurboMinIntervals = 50;
+// The polls of keyboards, mice and pads: 1000, 500, 250, 125 and 100 Hz.
+inline constexpr std::array<int, 5> kPollGridsMs{1, 2, 4, 8, 10};
+// How far the X server's own stamp may lag the poll it reads.
+inline constexpr int kStampJitterMs = 1;
+
+enum RunFlag : unsigned { FlagRegular = 1u << 0, FlagChatter = 1u << 1, FlagTurbo = 1u << 2 };
 
 struct SecondCount {
     int a = 0;
@@ -45,11 +61,13 @@ struct RunAnalysis {
     // Standard deviation over mean of the intervals: 0 is a metronome.
     std::optional<double> variation;
     unsigned flags = 0;
+    // With FlagTurbo: the poll grid the hits sit on.
+    int turboGridMs = 0;
 };
 
 RunAnalysis analyseRun(const std::vector<Hit>& hits);
 
-// "regular, chatter", or "" when no flag is set.
-std::string flagText(unsigned flags);
+// "regular, chatter, turbo: steady on an 8 ms grid", or "" when no flag is set.
+std::string flagText(const RunAnalysis& analysis);
 
 } // namespace tw

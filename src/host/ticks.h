@@ -26,9 +26,9 @@ int64_t tickNow(TickClocks& clocks);
 int64_t arrivalTick(TickClocks& clocks, uint64_t stamp);
 
 // The same from both clocks read at one moment. The stamp is the monotonic
-// clock in milliseconds cut to 32 bits: a stamp up to two seconds old is
-// placed that long before `bootNow`; any other stamp (another clock, a
-// synthetic event without one) is taken as `bootNow`.
+// clock in milliseconds cut to 32 bits: a stamp up to ten minutes old is
+// placed that long before `bootNow`; any other stamp (from the future,
+// another clock, a synthetic event without one) is taken as `bootNow`.
 int64_t eventArrival(int64_t bootNow, int64_t monotonicNow, uint64_t stamp);
 
 } // namespace tw

@@ -3,6 +3,7 @@
 // here; the shell paints each visible slot's picture at its place.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -81,6 +82,9 @@ public:
 
     // Increases on every change; the shell repaints when it moved.
     uint64_t revision() const { return m_revision; }
+    // After the LCD was put back to an earlier state: a revision beyond any
+    // the shell may have seen.
+    void continueAfter(uint64_t revision) { m_revision = std::max(m_revision, revision) + 1; }
 
     // What a player sees in the figure places: four large places (with ':'
     // after the second while the colon is lit), a blank, two small places.

@@ -51,6 +51,16 @@ bool isFace(Slot slot)
 
 const QPoint kFace(kFaceOffset.x, kFaceOffset.y);
 
+// How often the device is told what is final, and how far behind "now". A
+// program that runs reads its input within milliseconds of the stamp; one
+// held up is caught by a commit timer firing late (below), so the lag only
+// has to cover a hold-up too short to catch and the reading after it.
+constexpr int kCommitEveryMs = 500;
+constexpr int64_t kCommitLagMs = 2000;
+// A commit timer this late means the program was stopped or starved: what the
+// server stamped meanwhile may still wait to be read.
+constexpr int64_t kHeldUpMs = 250;
+
 } // namespace
 
 DeviceWindow::DeviceWindow(SettingsStore& store, LocalClock& clock, RandomSource& random, Pictures& pictures,
@@ -65,6 +75,8 @@ DeviceWindow::DeviceWindow(SettingsStore& store, LocalClock& clock, RandomSource
     m_wake.setSingleShot(true);
     m_wake.setTimerType(Qt::PreciseTimer);
     connect(&m_wake, &QTimer::timeout, this, &DeviceWindow::wake);
+    m_commit.setSingleShot(true);
+    connect(&m_commit, &QTimer::timeout, this, &DeviceWindow::commitTime);
 }
 
 DeviceWindow::~DeviceWindow()
@@ -128,6 +140,8 @@ void DeviceWindow::start()
         x11::prepare(*w);
     show();
     settle();
+    m_commitDue = tickNow() + kCommitEveryMs;
+    m_commit.start(kCommitEveryMs);
 }
 
 int64_t DeviceWindow::arrival(const QInputEvent* event) const
@@ -142,6 +156,7 @@ void DeviceWindow::settle()
 {
     if (m_device.ended()) {
         m_wake.stop();
+        m_commit.stop();
         if (!m_endReported) {
             m_endReported = true;
             hide();
@@ -164,6 +179,23 @@ void DeviceWindow::wake()
 {
     m_device.advance(tickNow());
     settle();
+}
+
+void DeviceWindow::commitTime()
+{
+    if (m_device.ended())
+        return;
+    const int64_t now = tickNow();
+    // Late: input stamped during the hold-up may not have been read yet, so
+    // nothing is committed until a timer comes on time again.
+    if (now - m_commitDue <= kHeldUpMs) {
+        // Not past the time reached: advancing here would only make the
+        // input still queued late.
+        m_device.commit(now - kCommitLagMs);
+        settle();
+    }
+    m_commitDue = now + kCommitEveryMs;
+    m_commit.start(kCommitEveryMs);
 }
 
 void DeviceWindow::repaintChanges()
@@ -237,6 +269,12 @@ void DeviceWindow::paintEvent(QPaintEvent*)
             continue;
         if (paints(s))
             painter.drawPixmap(QPoint(s.left, s.top), m_pictures.pixmap(s.picture));
+    }
+    // The keyboard layout takes a while to read: once the device is on the
+    // screen, before the first press would have to wait for it.
+    if (!m_keysPrepared) {
+        m_keysPrepared = true;
+        QTimer::singleShot(0, this, [this] { m_keys.prepare(); });
     }
 }
 

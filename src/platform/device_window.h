@@ -92,6 +92,8 @@ private:
     // Tells a listening screen reader of a change in the reading that matters.
     void tellReading();
     void wake();
+    // Tells the device how far back input can still come.
+    void commitTime();
     void leftPress(QMouseEvent* event);
     bool onModeLabel(QPointF pos) const;
     void claimKeyboard(const QMouseEvent* event);
@@ -104,6 +106,8 @@ private:
     Device m_device;
     Pictures& m_pictures;
     QTimer m_wake;
+    QTimer m_commit;
+    int64_t m_commitDue = 0;
     std::array<SlotState, kSlotCount> m_painted{};
     uint64_t m_paintedRevision = 0;
     QRegion m_shape;
@@ -117,6 +121,7 @@ private:
     bool m_endReported = false;
 
     KeyReader m_keys;
+    bool m_keysPrepared = false;
     std::optional<HotArea> m_pressedArea;
     // A press on the face starts a drag that lasts until the left button is
     // released.

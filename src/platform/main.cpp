@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/device_window.h"
@@ -151,6 +152,23 @@ std::optional<std::string> chooseDisplay()
     return std::nullopt;
 }
 
+// With no session bus, libdbus starts one through dbus-launch the first time
+// Qt's accessibility looks for a screen reader: seconds on the window's
+// thread, and a daemon that outlives the program. Qt finds a screen reader
+// through the session bus, so without one none is listening; the look-up is
+// sent where a bus would be, and fails at once.
+void noAutolaunchedBus()
+{
+    if (!env("DBUS_SESSION_BUS_ADDRESS").empty())
+        return;
+    const std::string runtime = env("XDG_RUNTIME_DIR");
+    const std::string socket = (runtime.empty() ? "/run/user/" + std::to_string(getuid()) : runtime) + "/bus";
+    struct stat st {};
+    if (stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+        return; // libdbus finds the bus there by itself
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket).c_str(), 1);
+}
+
 // SIGTERM (logout, kill) and SIGINT (Ctrl+C in a terminal) end the program
 // the way closing the window does, so the settings are stored. The handler
 // only writes to a pipe; the event loop reads it.
@@ -216,6 +234,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    noAutolaunchedBus();
     QApplication app(argc, argv);
     tw::installTranslations();
     QApplication::setApplicationName(QStringLiteral("tapwick"));

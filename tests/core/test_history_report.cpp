@@ -100,15 +100,16 @@ TEST_F(Report, TableIsAlignedNewestFirstAsGiven)
         run(kT - 60'000, 1, 1, 0, false, {{0, HitButton::A, HitSource::Key}}),
     };
     const std::vector<StoredRace> races = {{0, TypeRace{kT + 7'200'000, 82'956}}};
-    EXPECT_EQ(historyTable(runs, races), "Date                 Score    A   B  Peak/s  Consistency  Flags\n"
-                                         "2023-11-15 08:13:20    131*  66  65      15       \u00b10.0 %  regular\n"
-                                         "2023-11-15 07:13:20      2    1   1       2       \u00b10.0 %\n"
-                                         "2023-11-15 07:12:20      1    1   0       1            -\n"
-                                         "* a new best score\n"
-                                         "\n"
-                                         "TYPE races\n"
-                                         "Date                      Time\n"
-                                         "2023-11-15 09:13:20    1:22.95\n");
+    EXPECT_EQ(historyTable(runs, races),
+              "Date                 Score    A   B  Peak/s  Consistency  Flags\n"
+              "2023-11-15 08:13:20    131*  66  65      15       \u00b10.0 %  regular, turbo: steady on a 10 ms grid\n"
+              "2023-11-15 07:13:20      2    1   1       2       \u00b10.0 %\n"
+              "2023-11-15 07:12:20      1    1   0       1            -\n"
+              "* a new best score\n"
+              "\n"
+              "TYPE races\n"
+              "Date                      Time\n"
+              "2023-11-15 09:13:20    1:22.95\n");
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // intervals and the honest-play flags, at their boundaries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "history/run_analysis.h"
@@ -133,12 +135,122 @@ TEST(Analysis, ChatterFlagAtItsThreshold)
         EXPECT_EQ((analyseRun(row.hits).flags & FlagChatter) != 0, row.chatter) << row.what;
 }
 
+// Hits stamped through a device's poll: one every `period` ms give or take a
+// normal spread of `spread` ms, each stamped at the next tick of the `poll`
+// ms grid and, with `lag`, a quarter of them 1 ms later still, as a busy X
+// server does. The same seed gives the same run everywhere.
+std::vector<Hit> polled(double period, double spread, int poll, bool lag, uint32_t seed, bool alternate = true,
+                        double until = 10'000)
+{
+    std::mt19937 random(seed);
+    const auto uniform = [&random] { return (random() + 0.5) / 4294967296.0; };
+    const auto normal = [&] { return std::sqrt(-2 * std::log(uniform())) * std::cos(2 * M_PI * uniform()); };
+    std::vector<Hit> out;
+    double t = uniform() * poll;
+    int first = -1;
+    for (int i = 0;; ++i) {
+        const int stamp = static_cast<int>(std::ceil(t / poll)) * poll + (lag && random() % 4 == 0 ? 1 : 0);
+        if (first < 0)
+            first = stamp;
+        if (stamp - first > until)
+            break;
+        out.push_back({stamp - first, alternate && i % 2 ? HitButton::B : HitButton::A, HitSource::Key});
+        t += period + spread * normal();
+    }
+    return out;
+}
+
+int turboGridOf(const std::vector<Hit>& hits)
+{
+    const RunAnalysis a = analyseRun(hits);
+    return a.flags & FlagTurbo ? a.turboGridMs : 0;
+}
+
+TEST(Analysis, TurboIsToldFromAHandByItsGrid)
+{
+    struct Row {
+        double period;
+        int poll;
+        double spread;
+        bool lag;
+        int grid; // 0: not flagged
+    };
+    const Row table[] = {
+        // Machines: steady periods through every poll, read by a busy server too.
+        {66.7, 8, 0, false, 8}, // 15 Hz: 64 and 72 ms, a spread of 6 %
+        {66.7, 8, 0, true, 8},
+        {50, 8, 0, true, 8},
+        {100, 8, 0, true, 8},
+        {83.3, 10, 0, true, 10},
+        {125, 10, 0, true, 10},
+        {66.7, 4, 0, true, 4},
+        {66.7, 2, 0, false, 2},
+        {66.7, 1, 0, false, 1},
+        {33.3, 1, 0, false, 1},
+        // Hands: 60 to 150 ms with a spread of 4 to 12 ms, through the same polls.
+        {60, 8, 4, true, 0},
+        {60, 10, 4, true, 0},
+        {70, 8, 4, true, 0},
+        {100, 8, 4, true, 0},
+        {100, 10, 4, true, 0},
+        {150, 8, 4, true, 0},
+        {150, 10, 4, true, 0},
+        {60, 1, 4, true, 0},
+        {60, 2, 4, false, 0},
+        {60, 4, 4, true, 0},
+        {80, 8, 8, true, 0},
+        {60, 10, 12, true, 0},
+        {150, 1, 12, true, 0},
+    };
+    for (const Row& row : table) {
+        for (uint32_t seed = 1; seed <= 20; ++seed) {
+            EXPECT_EQ(turboGridOf(polled(row.period, row.spread, row.poll, row.lag, seed)), row.grid)
+                << row.period << " ms through a " << row.poll << " ms poll, spread " << row.spread << " ms"
+                << (row.lag ? ", lagging" : "") << ", seed " << seed;
+        }
+    }
+}
+
+TEST(Analysis, TurboNeedsALongStretchAndShowsOnItsOwnButton)
+{
+    // A hand, then a turbo for 49 or 50 intervals.
+    const auto handThenTurbo = [](int turboIntervals) {
+        std::vector<Hit> hits = polled(100, 8, 8, true, 7, true, 3000);
+        const int from = hits.back().ms + 100;
+        const std::vector<Hit> turbo = polled(66.7, 0, 8, true, 8, false);
+        for (int i = 0; i <= turboIntervals; ++i)
+            hits.push_back({from + turbo[static_cast<size_t>(i)].ms, HitButton::A, HitSource::Key});
+        return hits;
+    };
+    EXPECT_EQ(turboGridOf(handThenTurbo(49)), 0);
+    EXPECT_EQ(turboGridOf(handThenTurbo(50)), 8);
+
+    // A turbo on A while a hand plays B: mixed, the rhythm is no machine's.
+    std::vector<Hit> hits = polled(66.7, 0, 8, true, 9, false);
+    for (const Hit& h : polled(130, 10, 8, true, 10, false))
+        hits.push_back({h.ms + 31, HitButton::B, HitSource::Key});
+    std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.ms < b.ms; });
+    EXPECT_EQ(turboGridOf(hits), 8);
+    // The same clicked: each button by each way is its own switch.
+    for (Hit& h : hits)
+        h.source = h.button == HitButton::B ? HitSource::Click : HitSource::Key;
+    EXPECT_EQ(turboGridOf(hits), 8);
+}
+
 TEST(Analysis, FlagText)
 {
-    EXPECT_EQ(flagText(0), "");
-    EXPECT_EQ(flagText(FlagRegular), "regular");
-    EXPECT_EQ(flagText(FlagChatter), "chatter");
-    EXPECT_EQ(flagText(FlagRegular | FlagChatter), "regular, chatter");
+    const auto text = [](unsigned flags, int grid = 0) {
+        RunAnalysis a;
+        a.flags = flags;
+        a.turboGridMs = grid;
+        return flagText(a);
+    };
+    EXPECT_EQ(text(0), "");
+    EXPECT_EQ(text(FlagRegular), "regular");
+    EXPECT_EQ(text(FlagChatter), "chatter");
+    EXPECT_EQ(text(FlagRegular | FlagChatter), "regular, chatter");
+    EXPECT_EQ(text(FlagTurbo, 8), "turbo: steady on an 8 ms grid");
+    EXPECT_EQ(text(FlagRegular | FlagTurbo, 10), "regular, turbo: steady on a 10 ms grid");
 }
 
 } // namespace

@@ -18,7 +18,7 @@ struct ArrivalCase {
     int64_t arrival;
 };
 
-TEST(EventArrival, ServerStampsWithinTwoSecondsAreShiftedOntoTheBootClock)
+TEST(EventArrival, ServerStampsWithinTenMinutesAreShiftedOntoTheBootClock)
 {
     constexpr int64_t big = 0x1'2345'6789; // past 32 bits: the stamp is truncated
     const auto low = static_cast<uint32_t>(big);
@@ -30,7 +30,9 @@ TEST(EventArrival, ServerStampsWithinTwoSecondsAreShiftedOntoTheBootClock)
         {"same millisecond", 5000, 5000, 5000, 5000},
         {"15 ms ago", 5000, 5000, 4985, 4985},
         {"two seconds ago", 5000, 5000, 3000, 3000},
-        {"just over two seconds ago", 5000, 5000, 2999, 5000},
+        {"held up for seven seconds", 20'000, 20'000, 13'000, 13'000},
+        {"ten minutes ago", 700'000, 700'000, 100'000, 100'000},
+        {"just over ten minutes ago", 700'000, 700'000, 99'999, 700'000},
         {"from the future", 5000, 5000, 5001, 5000},
         {"truncated clock", big, big, low - 40, big - 40},
         {"stamp from before the wrap", wrapped, wrapped, 0xFFFF'FFF0u, wrapped - 0x20},
@@ -39,6 +41,7 @@ TEST(EventArrival, ServerStampsWithinTwoSecondsAreShiftedOntoTheBootClock)
         {"stamp wider than 32 bits", 5000, 5000, 0x1'0000'0000u + 4990, 5000},
         {"after a suspend, now", 5000 + slept, 5000, 5000, 5000 + slept},
         {"after a suspend, 15 ms ago", 5000 + slept, 5000, 4985, 4985 + slept},
+        {"stamped before a suspend, read after it", 5000 + slept, 5000, 3000, 3000 + slept},
         {"after a suspend, from the future", 5000 + slept, 5000, 5001, 5000 + slept},
         {"after a suspend, a boot-clock stamp", 5000 + slept, 5000, 4985 + slept, 5000 + slept},
         {"after a suspend, truncated and wrapped", wrapped + slept, wrapped, 0xFFFF'FFF0u, wrapped + slept - 0x20},
@@ -80,6 +83,7 @@ protected:
     {
         r.now = tickNow(clocks);
         r.device->advance(r.now);
+        r.device->commit(r.now);
     }
     // A key the server saw `msAgo` before the program handled it.
     void key(int16_t code, int64_t msAgo = 0)
@@ -87,6 +91,7 @@ protected:
         r.now = arrivalTick(clocks, clocks.serverStamp(msAgo));
         r.device->keyDown(code, r.now);
         r.device->keyUp(code, r.now);
+        r.device->commit(r.now);
     }
     int64_t sinceStart() const { return clocks.boot - r.start; }
 

@@ -13,6 +13,7 @@ import math
 import os
 import re
 import shutil
+import signal
 import stat
 import subprocess
 import sys
@@ -156,6 +157,107 @@ def best_survives_kill(s):
     check(ini == {"SETUP": setup, "MAX": {"SEC010": "07"}}, "after kill -9: %r" % ini)
     s.start()
     s.wait_lcd("   7   ")
+
+
+def seconds_left(s, since_before, since_after):
+    """Reads the LCD and checks its seconds against a run that began between
+    the two monotonic moments: at most a second's tolerance either way of
+    reading a screenshot."""
+    before = time.monotonic()
+    text = s.lcd().text
+    after = time.monotonic()
+    low = max(0, 10 - math.ceil(after - since_before))
+    high = 10 - math.floor(before - since_after)
+    left = int(text[5:] or 0)
+    check(low <= left <= high, "%.1f s into the run the LCD shows %r: %d seconds left, not %d to %d"
+          % (before - since_after, text, left, low, high))
+    return text
+
+
+def held_up_run(s):
+    """The program stopped (SIGSTOP) for 6 s from before a run began and again across
+    its end, as a swapping desktop holds it: the key presses and clicks the
+    server stamped meanwhile count at their stamps, the LCD is right as soon
+    as the program runs again, hits stamped after the end do not count, and
+    the run is kept once with its best."""
+    s.start()
+    s.wait_lcd("   0   ")
+    s.key("s")
+    s.wait_lcd("   0 10")
+    app = s.app.pid
+    os.kill(app, signal.SIGSTOP)
+    try:
+        began = time.monotonic()
+        s.key("b")  # the run starts at this press's stamp
+        pressed = time.monotonic()
+        s.key(*["v", "b"] * 5, delay=40)
+        s.click_area("A", repeat=3, delay=80)
+        s.click_area("B", repeat=2, delay=80)
+        time.sleep(max(0.0, began + 6.0 - time.monotonic()))
+    finally:
+        os.kill(app, signal.SIGCONT)
+    s.wait_lcd(lambda t: t.startswith("  16"), timeout=1.5)
+    seconds_left(s, began, pressed)
+
+    time.sleep(max(0.0, began + 8.6 - time.monotonic()))
+    os.kill(app, signal.SIGSTOP)
+    try:
+        s.key(*["v", "b"] * 2, "v", delay=40)  # before the end: they count
+        time.sleep(max(0.0, pressed + 10.4 - time.monotonic()))
+        s.key("b", "v", delay=40)  # after the end: they do not
+        # Long enough after the end that committing the time two seconds
+        # back on waking would pass the hits before the end by.
+        time.sleep(max(0.0, began + 13.5 - time.monotonic()))
+    finally:
+        os.kill(app, signal.SIGCONT)
+    wait_run_end(s, 21)
+    wait_stored_best(s, "15")
+
+    def listed():
+        # The program makes its history file with this first run: read
+        # while it does, the file may not hold the table yet.
+        try:
+            return history_rows(s) or None
+        except Failure as e:
+            if "no such table" in str(e):
+                return None
+            raise
+    rows = poll(listed, timeout=5, what="the run in --history")
+    check([r[0] for r in rows] == [21], "--history lists the run once: %r" % (rows,))
+
+
+def autolaunched_buses(display):
+    """The bus daemons (and their launchers) started on this X display: an
+    autolaunched bus carries the environment of the program that asked."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                name = os.path.basename(f.read().split(b"\0")[0])
+            if name not in (b"dbus-daemon", b"dbus-launch"):
+                continue
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                environ = f.read().split(b"\0")
+        except OSError:
+            continue
+        if ("DISPLAY=" + display).encode() in environ:
+            found.append(int(pid))
+    return found
+
+
+def no_session_bus(s):
+    """Without a session bus (a user started under su, a kiosk) the program
+    launches none, neither at start nor at the first press: the press does
+    not wait for one, and no daemon outlives the program."""
+    check("DBUS_SESSION_BUS_ADDRESS" not in s.env, "the session has no bus")
+    s.start()
+    s.wait_lcd("   0   ")
+    s.key("a")  # the first press: SELECT, into TIME
+    s.wait_lcd(1, field="marker")
+    buses = autolaunched_buses(s.display)
+    for pid in buses:
+        os.kill(pid, signal.SIGTERM)
+    check(not buses, "a session bus was launched for the program: processes %r" % buses)
 
 
 def startup_error(s):
@@ -1170,6 +1272,58 @@ def controllers_play(s):
     check(rows[0][0] == score + 2, "--history lists the run: %r" % (rows,))
 
 
+def program_under(pid, program):
+    """The process running `program` among the children of `pid`."""
+    def child():
+        for task in os.listdir("/proc/%d/task" % pid):
+            with open("/proc/%d/task/%s/children" % (pid, task)) as f:
+                for c in f.read().split():
+                    if os.path.realpath("/proc/%s/exe" % c) == os.path.realpath(program):
+                        return int(c)
+        return None
+    return poll(child, timeout=5, what="the program under the fake controllers")
+
+
+def controllers_held_up(s):
+    """A pad's presses count at the kernel's stamps like keys: the program
+    stopped from before the first press for 6 s, and again across the end,
+    counts every press made before the end and none after it."""
+    s.start(prefix=s.pads(PAD))
+    s.wait_lcd("   0   ")
+    wait_opened(s, "event3")
+    s.pad("tap event3 BTN_START")
+    s.wait_lcd("   0 10")
+    app = program_under(s.app.pid, s.program)
+    os.kill(app, signal.SIGSTOP)
+    try:
+        began = time.monotonic()
+        s.pad("tap event3 BTN_EAST")
+        pressed = time.monotonic()
+        for _ in range(3):
+            time.sleep(0.2)
+            s.pad("tap event3 BTN_SOUTH")
+            s.pad("tap event3 BTN_EAST")
+        time.sleep(max(0.0, began + 6.0 - time.monotonic()))
+    finally:
+        os.kill(app, signal.SIGCONT)
+    wait_score(s, 7, timeout=1.5)
+    seconds_left(s, began, pressed)
+
+    time.sleep(max(0.0, began + 8.6 - time.monotonic()))
+    os.kill(app, signal.SIGSTOP)
+    try:
+        for _ in range(2):
+            s.pad("tap event3 BTN_SOUTH")
+            time.sleep(0.1)
+        time.sleep(max(0.0, pressed + 10.4 - time.monotonic()))
+        s.pad("tap event3 BTN_EAST")  # after the end
+        time.sleep(max(0.0, began + 12.0 - time.monotonic()))
+    finally:
+        os.kill(app, signal.SIGCONT)
+    wait_run_end(s, 9)
+    wait_stored_best(s, "09")
+
+
 def controllers_window(s):
     """コントローラー opens a window beside the device; pressing a button
     there binds it, saved at once with every other line kept; Esc closes the
@@ -1351,12 +1505,13 @@ def screen_reader(s):
 
 
 SCENARIOS = {f.__name__: f for f in [
-    first_start_then_exit, shooting_run, held_key_counts_once, best_survives_kill, startup_error,
+    first_start_then_exit, shooting_run, held_key_counts_once, best_survives_kill, held_up_run, no_session_bus,
+    startup_error,
     menu_commands, compact_view_clamp, shape_and_hole, drag_moves_window, hot_areas, ten_clicks,
     clock_shows_time, unwritable_config, special_settings_files, type_game_keypad, window_manager_rules,
     drags_at_every_edge, wayland_session,
     history_runs_and_window, history_window_installed, history_fifo, history_module_missing, keyboard_layouts,
-    outline_at_scale_two, controllers_play, controllers_window, screen_reader,
+    outline_at_scale_two, controllers_play, controllers_held_up, controllers_window, screen_reader,
 ]}
 
 

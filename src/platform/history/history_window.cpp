@@ -506,7 +506,7 @@ void HistoryWindow::showRun(const RunRow* r)
     m_mean->setText(a.meanIntervalMs ? tr("%1 ms").arg(number(*a.meanIntervalMs, 1)) : QStringLiteral("–"));
     m_fastest->setText(a.fastestIntervalMs ? tr("%1 ms").arg(*a.fastestIntervalMs) : QStringLiteral("–"));
     m_consistency->setText(QString::fromStdString(variationText(a.variation)));
-    m_flags->setText(flagsLong(a.flags));
+    m_flags->setText(flagsLong(a));
     int top = 0;
     for (int i = 0; i < 10; ++i) {
         m_setA->replace(i, a.perSecond[static_cast<size_t>(i)].a);

@@ -18,14 +18,19 @@ struct Text {
 
 } // namespace
 
-QString flagsLong(unsigned flags)
+QString flagsLong(const RunAnalysis& a)
 {
+    const unsigned flags = a.flags;
     QStringList out;
     if (flags & FlagRegular)
         out << Text::tr("Regular: %1 or more hits in a row spaced too evenly for a hand (auto-fire or a script?)")
                    .arg(kRegularMinIntervals);
     if (flags & FlagChatter)
         out << Text::tr("Chatter: one button pressed twice within %1 ms (a switch bouncing?)").arg(kChatterMs);
+    if (flags & FlagTurbo)
+        out << Text::tr("Turbo: %1 or more hits in a row steady on a %2 ms grid (a turbo button or a script?)")
+                   .arg(kTurboMinIntervals)
+                   .arg(a.turboGridMs);
     return out.isEmpty() ? Text::tr("none") : out.join(QLatin1Char('\n'));
 }
 
@@ -254,7 +259,7 @@ QVariant RunTableModel::data(const QModelIndex& index, int role) const
     const RunAnalysis& a = row->analysis;
     if (role == Qt::ToolTipRole) {
         if (index.column() == ColFlags && a.flags)
-            return flagsLong(a.flags);
+            return flagsLong(a);
         if (index.column() == ColScore && run.newBest)
             return Text::tr("A new best score");
         return {};
@@ -266,7 +271,7 @@ QVariant RunTableModel::data(const QModelIndex& index, int role) const
     case ColB: return run.bCount;
     case ColPeak: return a.peak;
     case ColConsistency: return QString::fromStdString(variationText(a.variation));
-    case ColFlags: return QString::fromStdString(flagText(a.flags));
+    case ColFlags: return QString::fromStdString(flagText(a));
     default: return {};
     }
 }

@@ -73,6 +73,6 @@ private:
 };
 
 // The tooltip that spells out a run's flags.
-QString flagsLong(unsigned flags);
+QString flagsLong(const RunAnalysis& a);
 
 } // namespace tw

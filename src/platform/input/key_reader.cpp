@@ -22,13 +22,22 @@ uint64_t physicalKey(const QKeyEvent* event)
 KeyReader::KeyReader() = default;
 KeyReader::~KeyReader() = default;
 
-std::optional<int16_t> KeyReader::read(const QKeyEvent* event)
+void KeyReader::prepare()
 {
 #ifdef TAPWICK_HAVE_X11
     if (!m_keyMapTried) {
         m_keyMapTried = true;
         m_keyMap = X11KeyMap::forThisDisplay();
     }
+    if (m_keyMap)
+        (void)m_keyMap->current();
+#endif
+}
+
+std::optional<int16_t> KeyReader::read(const QKeyEvent* event)
+{
+#ifdef TAPWICK_HAVE_X11
+    prepare();
     if (m_keyMap && event->nativeScanCode()) {
         if (const KeyMap* map = m_keyMap->current())
             return map->deviceKey(event->nativeScanCode(), event->nativeModifiers());

@@ -27,6 +27,9 @@ public:
     // The device key a release lets go of. A key pressed before the window
     // had the focus is read as it is now.
     std::optional<int16_t> released(const QKeyEvent* event);
+    // Reads the keyboard layout now rather than at the first press, which
+    // would wait for it.
+    void prepare();
     // Keys let go while the focus was elsewhere never say so: forget them.
     void forgetHeld() { m_held.clear(); }
 

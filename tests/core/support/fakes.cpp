@@ -73,30 +73,53 @@ Device& Rig::load(SettingsStore& other)
     return *device;
 }
 
+void Rig::committed()
+{
+    if (commitLag)
+        device->commit(now - *commitLag);
+}
+
 void Rig::at(int64_t ms)
 {
     now = start + ms;
     device->advance(now);
+    committed();
 }
 
 void Rig::press(int16_t code)
 {
     device->keyDown(code, now);
+    committed();
 }
 
 void Rig::release(int16_t code)
 {
     device->keyUp(code, now);
+    committed();
+}
+
+void Rig::pressLate(int16_t code, int64_t msAgo)
+{
+    device->keyDown(code, now - msAgo);
+    committed();
+}
+
+void Rig::releaseLate(int16_t code, int64_t msAgo)
+{
+    device->keyUp(code, now - msAgo);
+    committed();
 }
 
 void Rig::click(HotArea area)
 {
     device->click(area, now);
+    committed();
 }
 
 void Rig::choose(MenuItem item)
 {
     device->menu(item, now);
+    committed();
 }
 
 } // namespace tw::test

@@ -160,6 +160,9 @@ public:
 
     void press(int16_t code);
     void release(int16_t code);
+    // A press or release stamped `msAgo` before the clock, handed in now.
+    void pressLate(int16_t code, int64_t msAgo);
+    void releaseLate(int16_t code, int64_t msAgo);
     void tap(int16_t code)
     {
         press(code);
@@ -172,6 +175,10 @@ public:
     std::string lcd() const { return device->lcd().text(); }
     int marker() const { return device->lcd().marker(); }
 
+    // After every step the rig commits this far behind the clock, as the
+    // window does; nothing: only what a test commits itself.
+    std::optional<int64_t> commitLag = 0;
+
     int64_t start;
     int64_t now;
     FakeStore store;
@@ -180,6 +187,9 @@ public:
     FakeWindow window;
     FakeHistory history;
     std::unique_ptr<Device> device;
+
+private:
+    void committed();
 };
 
 } // namespace tw::test

@@ -1,0 +1,363 @@
+// Input handed in after the device has been advanced past its stamp, as a
+// program held up by a busy desktop reads its queue after a timer has woken
+// it: every input counts at its stamp, and what leaves the device waits until
+// the host commits its time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "support/fakes.h"
+
+namespace tw::test {
+namespace {
+
+// A rig that commits only when a test says so, in STNG with a run armed at 0.
+struct Armed {
+    Armed()
+    {
+        r.commitLag.reset();
+        r.load();
+        r.at(0);
+        r.tap(Key::START);
+    }
+    // A press and release of `key` stamped `ms` after the start, handed in
+    // at the rig's clock.
+    void hitStamped(int64_t ms, int16_t key = Key::A)
+    {
+        r.device->keyDown(key, r.start + ms);
+        r.device->keyUp(key, r.start + ms);
+    }
+    Rig r;
+};
+
+TEST(LateInput, HitsReadAfterAHoldUpCountAtTheirStamps)
+{
+    Armed a;
+    a.hitStamped(0); // the run starts
+    // The program is held; when it runs again its timer fires before it
+    // reads the 19 hits the server stamped meanwhile.
+    a.r.at(7800);
+    EXPECT_EQ(a.r.lcd(), "   1  3");
+    for (int i = 1; i <= 19; ++i)
+        a.hitStamped(100 * i, i % 2 ? Key::A : Key::B);
+    EXPECT_EQ(a.r.lcd(), "  20  3");
+    EXPECT_EQ(a.r.device->nextDeadline(), a.r.start + 8001);
+    a.r.at(10'001);
+    EXPECT_EQ(a.r.lcd(), "  20  0");
+}
+
+TEST(LateInput, AStopReadLateStopsTheStopwatchAtItsStamp)
+{
+    Rig r;
+    r.commitLag.reset();
+    r.load();
+    r.tap(Key::SELECT);
+    r.tap(Key::SELECT); // STOP
+    r.at(0);
+    r.tap(Key::A);
+    r.at(5000);
+    ASSERT_EQ(r.lcd(), "00:05 00");
+    const uint64_t shown = r.device->lcd().revision();
+    r.device->keyDown(Key::A, r.start + 1230);
+    EXPECT_EQ(r.lcd(), "00:01 23");
+    // Played again from an earlier state, the LCD changed fewer times; the
+    // window repaints only when the revision differs from the one it painted.
+    EXPECT_GT(r.device->lcd().revision(), shown);
+    EXPECT_FALSE(r.device->nextDeadline());
+}
+
+TEST(LateInput, EveryLateHitStaysWhenAnotherComesLaterStill)
+{
+    Armed a;
+    a.hitStamped(0);
+    a.r.at(3000);
+    a.r.device->commit(a.r.start + 100); // checkpoints at 3000 and 6000
+    a.r.at(6000);
+    a.r.device->commit(a.r.start + 200);
+    a.hitStamped(4000); // from the checkpoint at 3000
+    a.r.at(7000);
+    a.hitStamped(6500); // from the one at 6000 were it still taken as it was
+    EXPECT_EQ(a.r.lcd(), "   3  4");
+}
+
+// Two runs of hits, then the stopwatch and the reels, each press and release
+// at a stamp of its own, handed to one device in stamp order as they happen
+// and to another through hold-ups of up to three seconds with its timers
+// firing first and commits trailing: both end alike.
+TEST(LateInput, HoldUpsChangeNothingThatStampsDecide)
+{
+    struct Event {
+        int64_t stamp;
+        int16_t key;
+        bool down;
+    };
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        std::mt19937 random(seed);
+        const auto between = [&random](int low, int high) {
+            return low + static_cast<int>(random() % (high - low + 1));
+        };
+        std::vector<Event> script;
+        int64_t t = 0;
+        for (int64_t runStart : {0, 13'000}) {
+            t = std::max(t, runStart);
+            script.push_back({t, Key::START, true});
+            script.push_back({t + 1, Key::START, false});
+            t += 50;
+            while (t < runStart + 11'500) {
+                const int16_t key = random() % 2 ? Key::A : Key::B;
+                script.push_back({t, key, true});
+                script.push_back({t + between(1, 30), key, false});
+                t = script.back().stamp + between(1, 120);
+            }
+        }
+        // Then the stopwatch, started, stopped and split, and the reels
+        // (unlocked by the stored 130), spun and stopped.
+        const auto tap = [&](int16_t key, int64_t gapLow, int64_t gapHigh) {
+            t += between(static_cast<int>(gapLow), static_cast<int>(gapHigh));
+            script.push_back({t, key, true});
+            t += between(1, 30);
+            script.push_back({t, key, false});
+        };
+        t = std::max(t, int64_t{26'000});
+        tap(Key::SELECT, 1, 5);
+        tap(Key::SELECT, 1, 5); // STOP
+        for (int i = 0; i < 12; ++i)
+            tap(random() % 3 ? Key::A : Key::B, 50, 600);
+        tap(Key::SELECT, 50, 200); // SLOT
+        for (int spin = 0; spin < 3; ++spin) {
+            tap(Key::START, 50, 300);
+            for (int reel = 0; reel < 3; ++reel)
+                tap(Key::A, 30, 400);
+            if (random() % 2)
+                tap(Key::B, 30, 200);
+        }
+        // Handed in 0 to 3 ms after the stamp, or at the end of a hold-up.
+        std::vector<std::pair<int64_t, Event>> handed;
+        int64_t heldUntil = -1;
+        for (const Event& e : script) {
+            if (e.stamp > heldUntil && random() % 40 == 0)
+                heldUntil = e.stamp + between(300, 3000);
+            handed.push_back({e.stamp <= heldUntil ? heldUntil + between(0, 3) : e.stamp + between(0, 3), e});
+        }
+        std::stable_sort(handed.begin(), handed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+        Rig inOrder;
+        Rig late;
+        for (Rig* r : {&inOrder, &late}) {
+            r->store.set("MAX", "SEC010", "82");
+            r->random.sequence.clear();
+            for (int i = 0; i < 97; ++i)
+                r->random.sequence.push_back((i * 37 % 97) / 97.0);
+        }
+        inOrder.load();
+        for (const Event& e : script) {
+            inOrder.at(e.stamp);
+            e.down ? inOrder.press(e.key) : inOrder.release(e.key);
+        }
+        late.commitLag.reset();
+        late.load();
+        int64_t nextCommit = 500;
+        for (const auto& [at, e] : handed) {
+            late.at(at); // the timer fires first
+            if (at >= nextCommit) {
+                late.device->commit(late.now - 3500);
+                nextCommit = at + 500;
+            }
+            e.down ? late.device->keyDown(e.key, late.start + e.stamp)
+                   : late.device->keyUp(e.key, late.start + e.stamp);
+        }
+        for (Rig* r : {&inOrder, &late}) {
+            r->at(t + 5000);
+            r->device->Form_Unload(0);
+        }
+        // The fake wall clock stands still; the late device dates a run
+        // back from it by how far behind it plays.
+        for (ShotRun& run : late.history.runs)
+            run.startedAt = inOrder.history.wallClock;
+        EXPECT_EQ(late.lcd(), inOrder.lcd()) << "seed " << seed;
+        ASSERT_EQ(late.history.runs.size(), inOrder.history.runs.size()) << "seed " << seed;
+        for (size_t i = 0; i < late.history.runs.size(); ++i) {
+            const ShotRun &a = late.history.runs[i], &b = inOrder.history.runs[i];
+            EXPECT_EQ(a.score, b.score) << "seed " << seed << " run " << i;
+            EXPECT_EQ(a.newBest, b.newBest) << "seed " << seed << " run " << i;
+            EXPECT_EQ(a.hits.size(), b.hits.size()) << "seed " << seed << " run " << i;
+            EXPECT_EQ(a, b) << "seed " << seed << " run " << i;
+        }
+        EXPECT_EQ(late.store.value("MAX", "SEC010"), inOrder.store.value("MAX", "SEC010")) << "seed " << seed;
+    }
+}
+
+TEST(LateInput, TheFirstHitStartsTheRunAtItsStamp)
+{
+    Armed a;
+    a.r.at(5000);
+    a.hitStamped(1000);
+    EXPECT_EQ(a.r.lcd(), "   1  7"); // seconds ended at 2001, 3001 and 4001
+    EXPECT_EQ(a.r.device->nextDeadline(), a.r.start + 5001);
+}
+
+TEST(LateInput, TheRunsEndIsMeasuredInStamps)
+{
+    // A hit read after the end counts when it was stamped before the end:
+    // the run's last second ends strictly after 10 000 ms.
+    const struct {
+        int64_t stamp;
+        const char* lcd;
+    } rows[] = {
+        {9999, "   2  0"},
+        {10'000, "   2  0"},
+        {10'001, "   1  0"},
+        {10'900, "   1  0"},
+    };
+    for (const auto& row : rows) {
+        Armed a;
+        a.hitStamped(0);
+        a.r.at(11'000);
+        a.hitStamped(row.stamp, Key::B);
+        EXPECT_EQ(a.r.lcd(), row.lcd) << "a hit stamped " << row.stamp;
+        a.r.device->commit(a.r.now);
+        ASSERT_EQ(a.r.history.runs.size(), 1u);
+        EXPECT_EQ(a.r.history.runs[0].score, row.lcd[3] - '0') << row.stamp;
+    }
+}
+
+TEST(LateInput, TheRunAndItsBestLeaveOnceWhenTheirTimeIsCommitted)
+{
+    Armed a;
+    a.hitStamped(0);
+    a.r.at(11'000); // the run ended at 10 001 with one hit, as far as anyone knew
+    for (int64_t ms : {9600, 9700, 9800, 9900, 9990})
+        a.hitStamped(ms, Key::B);
+    EXPECT_EQ(a.r.lcd(), "   6  0");
+    EXPECT_TRUE(a.r.history.runs.empty());
+    EXPECT_TRUE(a.r.store.writes.empty());
+
+    // A hit stamped at 10 000 could still come: nothing is final yet.
+    a.r.device->commit(a.r.start + 10'000);
+    EXPECT_TRUE(a.r.history.runs.empty());
+    EXPECT_FALSE(a.r.store.value("MAX", "SEC010"));
+
+    a.r.device->commit(a.r.start + 10'001);
+    ASSERT_EQ(a.r.history.runs.size(), 1u);
+    const ShotRun& run = a.r.history.runs[0];
+    EXPECT_EQ(run.score, 6);
+    EXPECT_TRUE(run.newBest);
+    const std::vector<int32_t> ms = [&] {
+        std::vector<int32_t> out;
+        for (const Hit& h : run.hits)
+            out.push_back(h.ms);
+        return out;
+    }();
+    EXPECT_EQ(ms, (std::vector<int32_t>{0, 9600, 9700, 9800, 9900, 9990}));
+    EXPECT_EQ(a.r.store.writes, (FakeStore::Writes{{"SEC010", "06"}}));
+
+    // Later commits, a late hit after the end and the exit add nothing.
+    a.r.at(12'000);
+    a.hitStamped(11'500);
+    a.r.device->commit(a.r.now);
+    a.r.device->Form_Unload(0);
+    EXPECT_EQ(a.r.history.runs.size(), 1u);
+    EXPECT_EQ(std::count_if(a.r.store.writes.begin(), a.r.store.writes.end(),
+                            [](const auto& w) { return w.first == "SEC010"; }),
+              1);
+}
+
+TEST(LateInput, PlayingAgainPastAHandedOverRunHandsItOverNoMore)
+{
+    Armed a;
+    a.hitStamped(0);
+    a.r.at(9000);
+    a.r.device->commit(a.r.start + 500); // a checkpoint at 9000
+    a.r.at(11'000);
+    a.r.device->commit(a.r.start + 10'001); // the run and its best leave
+    ASSERT_EQ(a.r.history.runs.size(), 1u);
+    // Stamped after the committed time, before the time reached: played
+    // again from 9000, through the run's end.
+    a.hitStamped(10'500);
+    a.r.device->commit(a.r.now);
+    a.r.device->Form_Unload(0);
+    EXPECT_EQ(a.r.history.runs.size(), 1u);
+    EXPECT_EQ(std::count_if(a.r.store.writes.begin(), a.r.store.writes.end(),
+                            [](const auto& w) { return w.first == "SEC010"; }),
+              1);
+    EXPECT_EQ(a.r.lcd(), "   1  0");
+}
+
+TEST(LateInput, ARunStillHeldIsShownAsTheBestAndWrittenAtExit)
+{
+    Armed a;
+    a.r.store.set("MAX", "SEC010", "02");
+    a.hitStamped(0);
+    for (int64_t ms : {100, 200, 300})
+        a.hitStamped(ms);
+    a.r.at(10'500);
+    a.r.tap(Key::START); // armed again before the run was committed
+    EXPECT_EQ(a.r.lcd(), "   4 10");
+    a.r.device->Form_Unload(0);
+    EXPECT_EQ(a.r.store.value("MAX", "SEC010"), "04");
+    EXPECT_EQ(a.r.history.runs.size(), 1u);
+}
+
+TEST(LateInput, AnInputOlderThanTheCommittedTimeCountsAtIt)
+{
+    Armed a;
+    a.hitStamped(0);
+    a.r.at(3000);
+    a.r.device->commit(a.r.start + 2500);
+    a.hitStamped(2000);
+    a.r.at(10'001);
+    a.r.device->commit(a.r.now);
+    ASSERT_EQ(a.r.history.runs.size(), 1u);
+    EXPECT_EQ(a.r.history.runs[0].hits.back().ms, 2500);
+}
+
+TEST(LateInput, WhatMovesTheWindowIsNotTakenBack)
+{
+    Armed a;
+    a.hitStamped(0);
+    a.r.at(3000);
+    const int moves = a.r.window.moves;
+    a.r.tap(Key::Centre); // at 3000
+    a.hitStamped(2000);   // before it, read after it
+    EXPECT_EQ(a.r.window.moves, moves + 1);
+    EXPECT_EQ(a.r.lcd(), "   2  8");
+}
+
+TEST(LateInput, AHostThatNeverCommitsStillGetsItsRuns)
+{
+    Armed a;
+    a.hitStamped(0);
+    a.r.at(10'001);
+    EXPECT_TRUE(a.r.history.runs.empty());
+    a.r.at(10'001 + Device::kLongestHoldUpMs + 1001);
+    EXPECT_EQ(a.r.history.runs.size(), 1u);
+}
+
+TEST(LateInput, ATypeRacePlayedAgainKeepsItsDigits)
+{
+    // 3 1 4 1 5 9 2 ... for the game, other digits for any game after it.
+    const char* const digits =
+        "3141592653589793238462643383279502884197169399375105820974944592307816406286208998628034825342117067";
+    Rig r;
+    r.commitLag.reset();
+    r.store.set("MAX", "SEC010", "A0"); // TYPE unlocked
+    r.random.sequence.clear();
+    for (int i = 0; i < 100; ++i)
+        r.random.sequence.push_back((digits[i] - '0') / 10.0 + 0.05);
+    r.random.sequence.resize(200, 0.95);
+    r.load();
+    for (int i = 0; i < 4; ++i)
+        r.tap(Key::SELECT);
+    r.at(0);
+    ASSERT_EQ(r.lcd(), "3141  0");
+    r.tap(Key::digit(3));
+    r.at(100);
+    r.tap(Key::digit(1));
+    r.at(2000); // the marker blinks meanwhile
+    r.device->keyDown(Key::digit(4), r.start + 1500);
+    EXPECT_EQ(r.lcd(), "1592  3");
+}
+
+} // namespace
+} // namespace tw::test
