@@ -34,7 +34,7 @@ void Shooting::hit(Button button)
         // The starting hit counts here and only here: the run goes on as a
         // state machine, so this press never reaches the counting branch.
         ++counter;
-        m_recorder.begin(f.now, m_history ? m_history->wallClockMs() : 0, recorded, m_source);
+        m_recorder.begin(f.now, m_history ? m_history->wallClockMs() : 0, recorded, m_source, m_sourceName);
         ShotRunning = true;
         Mode_Shooting();
         Mode_ShootingCount();
@@ -42,7 +42,7 @@ void Shooting::hit(Button button)
     }
     if (ShotRunning) {
         ++counter;
-        m_recorder.hit(f.now, recorded, m_source);
+        m_recorder.hit(f.now, recorded, m_source, m_sourceName);
         Mode_Shooting();
     }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "activities/activity.h"
 #include "activities/fixed_step.h"
@@ -57,8 +58,13 @@ public:
     void DispMode_Shooting();
     void ScoreBlink_Timer();
 
-    // Whether the hits that follow are key presses or clicks, for the record.
-    void setHitSource(HitSource source) { m_source = source; }
+    // How the hits that follow arrive and what plays them, for the record:
+    // `name` must outlive the hits it is set for.
+    void setHitSource(HitSource source, std::string_view name)
+    {
+        m_source = source;
+        m_sourceName = name;
+    }
 
     bool running() const override { return ShotRunning; }
     std::optional<int64_t> nextDue() const override { return kSecond.due(f); }
@@ -75,6 +81,7 @@ private:
     RunHistory* m_history;
     ShotRecorder m_recorder;
     HitSource m_source = HitSource::Key;
+    std::string_view m_sourceName = kKeyboardSource;
 
     ShootingState ShotState = ShootingState::Idle;
     bool ShotRunning = false;

@@ -5,6 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "host/run_history.h"
 
@@ -19,20 +22,29 @@ public:
     // START armed a run: forget the last one.
     void arm();
     // The run's first hit arrived at tick `now`; `wallClock` dates the run.
-    void begin(int64_t now, int64_t wallClock, HitButton button, HitSource source);
+    // `sourceName` names what played the hit, for the run's source.
+    void begin(int64_t now, int64_t wallClock, HitButton button, HitSource source, std::string_view sourceName);
     // A further hit of the running run; beyond kMaxRunHits it still counts
     // in the score, but its moment is not kept.
-    void hit(int64_t now, HitButton button, HitSource source)
+    void hit(int64_t now, HitButton button, HitSource source, std::string_view sourceName)
     {
         if (m_run.hits.size() < static_cast<size_t>(kMaxRunHits))
             m_run.hits.push_back({static_cast<int32_t>(now - m_firstTick), button, source});
+        // Nearly every hit comes from what played the one before.
+        if (sourceName != m_lastSource)
+            addSource(sourceName);
     }
     // The run has lasted its ten seconds: the finished run, for the host.
     const ShotRun& finish(int score, int aCount, int bCount, bool newBest);
 
 private:
+    void addSource(std::string_view name);
+
     ShotRun m_run;
     int64_t m_firstTick = 0;
+    // The names in m_run.source, one each, and the one used last.
+    std::vector<std::string> m_sources;
+    std::string m_lastSource;
 };
 
 } // namespace tw

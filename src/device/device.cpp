@@ -221,6 +221,16 @@ void Device::keyDown(int16_t code, int64_t at)
     take({Input::Kind::KeyDown, code, at});
 }
 
+void Device::padDown(int16_t code, const std::string& controller, int64_t at)
+{
+    auto known = std::find(m_padNames.begin(), m_padNames.end(), controller);
+    if (known == m_padNames.end())
+        known = m_padNames.insert(m_padNames.end(), controller);
+    Input in{Input::Kind::KeyDown, code, at};
+    in.pad = static_cast<int32_t>(known - m_padNames.begin());
+    take(in);
+}
+
 void Device::keyUp(int16_t code, int64_t at)
 {
     take({Input::Kind::KeyUp, code, at});
@@ -301,7 +311,13 @@ void Device::dispatch(const Input& in)
     switch (in.kind) {
     case Input::Kind::Advance: return;
     case Input::Kind::KeyDown:
-        m_s.dispatcher.Form_KeyDown(in.what);
+        if (in.pad >= 0) {
+            m_s.shooting.setHitSource(HitSource::Pad, m_padNames[static_cast<size_t>(in.pad)]);
+            m_s.dispatcher.Form_KeyDown(in.what);
+            m_s.shooting.setHitSource(HitSource::Key, kKeyboardSource);
+        } else {
+            m_s.dispatcher.Form_KeyDown(in.what);
+        }
         afterInput();
         return;
     case Input::Kind::KeyUp: m_s.dispatcher.Form_KeyUp(in.what); return;
@@ -310,9 +326,9 @@ void Device::dispatch(const Input& in)
         if (!f.hot.visible(area))
             return;
         const int16_t code = hotAreaInfo(area).code;
-        m_s.shooting.setHitSource(HitSource::Click);
+        m_s.shooting.setHitSource(HitSource::Click, kMouseSource);
         m_s.dispatcher.Form_KeyDown(code);
-        m_s.shooting.setHitSource(HitSource::Key);
+        m_s.shooting.setHitSource(HitSource::Key, kKeyboardSource);
         // A click is a press and its release at once.
         if (code == Key::A)
             f.A_Down = false;

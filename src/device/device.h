@@ -71,6 +71,9 @@ public:
     // they count at the time reached at the latest and commit it.
     void keyDown(int16_t code, int64_t at);
     void keyUp(int16_t code, int64_t at);
+    // A game controller's button bound to key `code` went down; `controller`
+    // is its name, which the run it plays records. Its release is a keyUp().
+    void padDown(int16_t code, const std::string& controller, int64_t at);
     // One physical click (or the second click of a double click) on a hot area.
     void click(HotArea area, int64_t at);
     void menu(MenuItem item, int64_t at);
@@ -101,6 +104,9 @@ private:
         Kind kind = Kind::Advance;
         int16_t what = 0; // the key code, hot area or menu item
         int64_t at = 0;
+        // A KeyDown from a controller: its name in m_padNames. A replay
+        // needs it to record the same source.
+        int32_t pad = -1;
     };
 
     // Everything the device's rules change, and nothing else: a rollback
@@ -181,6 +187,9 @@ private:
     // Everything handed in since the first checkpoint, in the order played.
     std::vector<Input> m_inputs;
     std::vector<HeldEffect> m_held;
+    // Every controller name a press came with, each once; never shrinks, so
+    // an index in an input stays good.
+    std::vector<std::string> m_padNames;
     int64_t m_committed = 0;
     // The latest time the host has told of: its "now".
     int64_t m_latest = 0;

@@ -100,7 +100,7 @@ std::string variationText(const std::optional<double>& variation)
 }
 
 const char kRunsCsvHeader[] = "started,score,a,b,new_best,peak_per_s,mean_interval_ms,fastest_interval_ms,"
-                              "consistency_cv_percent,flags,hit_ms,hit_buttons\n";
+                              "consistency_cv_percent,flags,hit_ms,hit_buttons,source\n";
 
 std::string runCsvLine(const ShotRun& r, const RunAnalysis& a)
 {
@@ -110,14 +110,15 @@ std::string runCsvLine(const ShotRun& r, const RunAnalysis& a)
             times += ';';
         times += std::to_string(h.ms);
         const char letter = h.button == HitButton::A ? 'A' : 'B';
-        buttons += h.source == HitSource::Key ? letter : static_cast<char>(letter - 'A' + 'a');
+        // A controller's hits are written as keys', as the history keeps them.
+        buttons += h.source == HitSource::Click ? static_cast<char>(letter - 'A' + 'a') : letter;
     }
     return isoLocalDateTime(r.startedAt) + ',' + std::to_string(r.score) + ',' + std::to_string(r.aCount) + ',' +
            std::to_string(r.bCount) + ',' + (r.newBest ? "1" : "0") + ',' + std::to_string(a.peak) + ',' +
            optionalNumber("%.1f", a.meanIntervalMs) + ',' +
            (a.fastestIntervalMs ? std::to_string(*a.fastestIntervalMs) : std::string()) + ',' +
            optionalNumber("%.1f", a.variation ? std::optional<double>(*a.variation * 100) : std::nullopt) + ',' +
-           csvField(flagText(a)) + ',' + times + ',' + buttons + '\n';
+           csvField(flagText(a)) + ',' + times + ',' + buttons + ',' + csvField(r.source) + '\n';
 }
 
 std::string runsCsv(const std::vector<StoredRun>& runs)

@@ -118,7 +118,7 @@ int turboGridOf(const std::vector<Hit>& hits)
     if (const int grid = turboGrid(intervalsOf(hits)))
         return grid;
     for (HitButton button : {HitButton::A, HitButton::B}) {
-        for (HitSource source : {HitSource::Key, HitSource::Click}) {
+        for (HitSource source : {HitSource::Key, HitSource::Click, HitSource::Pad}) {
             std::vector<Hit> one;
             for (const Hit& h : hits) {
                 if (h.button == button && h.source == source)

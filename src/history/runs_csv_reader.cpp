@@ -146,6 +146,8 @@ bool RunsCsvReader::header(std::string_view line)
         return false;
     }
     m_fields = fields->size();
+    m_newBest.reset();
+    m_source.reset();
     std::optional<size_t> started, hitMs, hitButtons;
     for (size_t i = 0; i < fields->size(); ++i) {
         const std::string& name = (*fields)[i];
@@ -157,6 +159,8 @@ bool RunsCsvReader::header(std::string_view line)
             hitButtons = i;
         else if (name == "new_best")
             m_newBest = i;
+        else if (name == "source")
+            m_source = i;
     }
     for (const auto& [column, name] : {std::pair{started, "started"}, {hitMs, "hit_ms"}, {hitButtons, "hit_buttons"}}) {
         if (!column) {
@@ -235,6 +239,9 @@ std::optional<CsvRun> RunsCsvReader::line(std::string_view line)
             return fail(CsvProblem::BadNewBest, best);
         }
     }
+    // A file written before runs named their source leaves it unknown.
+    if (m_source)
+        out.run.source = (*fields)[*m_source];
     return out;
 }
 

@@ -58,6 +58,7 @@ private:
     size_t m_hitMs = 0;
     size_t m_hitButtons = 0;
     std::optional<size_t> m_newBest;
+    std::optional<size_t> m_source;
     CsvProblem m_problem = CsvProblem::None;
     std::string m_detail;
 };

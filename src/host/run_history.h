@@ -4,13 +4,20 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace tw {
 
 enum class HitButton : uint8_t { A, B };
-// How the hit arrived: a key press or a click on the painted button.
-enum class HitSource : uint8_t { Key, Click };
+// How the hit arrived: a key press, a click on the painted button, or a
+// bound button of a game controller.
+enum class HitSource : uint8_t { Key, Click, Pad };
+
+// What a run's source says for the keyboard and the mouse. They are data,
+// stable in every language; a controller is named as the kernel names it.
+inline constexpr const char* kKeyboardSource = "keyboard";
+inline constexpr const char* kMouseSource = "mouse";
 
 struct Hit {
     int32_t ms = 0; // arrival after the run's first hit, which is at 0
@@ -35,6 +42,9 @@ struct ShotRun {
     bool newBest = false;
     // The counted hits in arrival order, the first kMaxRunHits of them.
     std::vector<Hit> hits;
+    // What played it: "keyboard", "mouse" or a controller's name, each one
+    // used in the order first used, joined with ", ". Empty: not known.
+    std::string source;
     bool operator==(const ShotRun&) const = default;
 };
 

@@ -92,8 +92,8 @@ void DeviceWindow::openHistory()
 void DeviceWindow::useControllers(Controllers& controllers)
 {
     m_controllers = &controllers;
-    connect(&controllers, &Controllers::keyDown, this, [this](int16_t code, int64_t at, const QString&) {
-        m_device.keyDown(code, at);
+    connect(&controllers, &Controllers::keyDown, this, [this](int16_t code, int64_t at, const QString& controller) {
+        m_device.padDown(code, controller.toStdString(), at);
         settle();
     });
     connect(&controllers, &Controllers::keyUp, this, [this](int16_t code, int64_t at) {

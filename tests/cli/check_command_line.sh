@@ -69,16 +69,17 @@ if [ "$(tr -d x <"$data/TAPWICK/history.sqlite" | wc -c)" -ne 0 ]; then
 fi
 
 # --import reads back what --history=csv writes. Three runs, one without
-# new_best (worked out: it beat the runs before it) and one with only the
-# columns that matter; a blank line is nothing.
+# new_best (worked out: it beat the runs before it) and without a source
+# (not known), and one with only the columns that matter; a blank line is
+# nothing.
 csv1=$(mktemp) csv2=$(mktemp) fresh=$(mktemp -d) again=$(mktemp -d)
 trap 'rm -rf "$out" "$err" "$data" "$csv1" "$csv2" "$fresh" "$again"' EXIT
 cat >"$csv1.in" <<'CSV'
-started,score,a,b,new_best,peak_per_s,mean_interval_ms,fastest_interval_ms,consistency_cv_percent,flags,hit_ms,hit_buttons
-2023-11-15T07:14:20+09:00,,,,1,,,,,,0;100;105;300,AbbA
-2023-11-14T22:10:00Z,,,,,,,,,,0;90;250;4000;9999,ABaBb
+started,score,a,b,new_best,peak_per_s,mean_interval_ms,fastest_interval_ms,consistency_cv_percent,flags,hit_ms,hit_buttons,source
+2023-11-15T07:14:20+09:00,,,,1,,,,,,0;100;105;300,AbbA,"keyboard, mouse"
+2023-11-14T22:10:00Z,,,,,,,,,,0;90;250;4000;9999,ABaBb,
 
-2023-11-16T08:00:00+09:00,,,,0,,,,,,0,B
+2023-11-16T08:00:00+09:00,,,,0,,,,,,0,B,USB Gamepad
 CSV
 imported=(env -u DISPLAY -u WAYLAND_DISPLAY "${english[@]}" XDG_DATA_HOME="$fresh")
 expect import-adds 0 '^3 runs added from .*\. 0 runs skipped, already in the history\.$' '' 0 -- \
@@ -103,8 +104,16 @@ if ! grep -q '^2023-11-1[45]T[0-9:]*[-+Z0-9:]*,5,2,3,1,' "$csv1" ||
 else
   echo "ok import-works-out"
 fi
+# What played each run stays with it; the last column, so a reader of the
+# older columns finds them where they were.
+if ! grep -q '^2023-11-15T[0-9:]*[-+Z0-9:]*,4,2,2,1,.*,AbbA,"keyboard, mouse"$' "$csv1" ||
+  ! grep -q ',ABaBb,$' "$csv1" || ! grep -q ',0,B,USB Gamepad$' "$csv1"; then
+  echo "FAIL import-source: $(cat "$csv1")"; fail=1
+else
+  echo "ok import-source"
+fi
 # A malformed line: exit 1 naming it, and nothing added, not even a file.
-{ head -n 2 "$csv1.in"; echo "2023-11-17T08:00:00Z,,,,,,,,,,0;50,A"; tail -n 1 "$csv1.in"; } >"$csv2"
+{ head -n 2 "$csv1.in"; echo "2023-11-17T08:00:00Z,,,,,,,,,,0;50,A,"; tail -n 1 "$csv1.in"; } >"$csv2"
 bad=$(mktemp -d)
 expect import-malformed 1 '' ', line 3: hit_buttons does not have one letter for each time in hit_ms\. Nothing was imported\.$' 1 -- \
   env -u DISPLAY "${english[@]}" XDG_DATA_HOME="$bad" "$tapwick" --import "$csv2"

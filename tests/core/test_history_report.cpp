@@ -44,7 +44,7 @@ constexpr int64_t kT = 1'700'000'000'000;
 
 StoredRun run(int64_t at, int score, int a, int b, bool best, std::vector<Hit> hits)
 {
-    return {0, ShotRun{at, score, a, b, best, std::move(hits)}};
+    return {0, ShotRun{at, score, a, b, best, std::move(hits), {}}};
 }
 
 TEST_F(Report, DatesInTheLocalZone)
@@ -65,18 +65,23 @@ TEST_F(Report, RaceTimes)
 
 TEST_F(Report, CsvHasOneRowPerRunWithItsHits)
 {
-    const std::vector<StoredRun> runs = {
+    std::vector<StoredRun> runs = {
         run(kT + 60'000, 4, 2, 2, true,
             {{0, HitButton::A, HitSource::Key},
              {100, HitButton::B, HitSource::Click},
              {105, HitButton::B, HitSource::Click},
              {300, HitButton::A, HitSource::Key}}),
-        run(kT, 1, 0, 1, false, {{0, HitButton::B, HitSource::Key}}),
+        run(kT, 1, 0, 1, false, {{0, HitButton::B, HitSource::Pad}}),
+        run(kT - 60'000, 1, 1, 0, false, {{0, HitButton::A, HitSource::Key}}),
     };
+    runs[0].run.source = "keyboard, mouse";
+    runs[1].run.source = "Pad \"X\"";
     EXPECT_EQ(runsCsv(runs), "started,score,a,b,new_best,peak_per_s,mean_interval_ms,fastest_interval_ms,"
-                             "consistency_cv_percent,flags,hit_ms,hit_buttons\n"
-                             "2023-11-15T07:14:20+09:00,4,2,2,1,4,100.0,5,77.6,chatter,0;100;105;300,AbbA\n"
-                             "2023-11-15T07:13:20+09:00,1,0,1,0,1,,,,,0,B\n");
+                             "consistency_cv_percent,flags,hit_ms,hit_buttons,source\n"
+                             "2023-11-15T07:14:20+09:00,4,2,2,1,4,100.0,5,77.6,chatter,0;100;105;300,AbbA,"
+                             "\"keyboard, mouse\"\n"
+                             "2023-11-15T07:13:20+09:00,1,0,1,0,1,,,,,0,B,\"Pad \"\"X\"\"\"\n"
+                             "2023-11-15T07:12:20+09:00,1,1,0,0,1,,,,,0,A,\n");
     EXPECT_EQ(runsCsv({}), runsCsv({}).substr(0, runsCsv({}).find('\n') + 1)) << "only the header";
 }
 

@@ -7,7 +7,8 @@ namespace tw {
 // Readable failures: "A key @30".
 void PrintTo(const Hit& h, std::ostream* os)
 {
-    *os << (h.button == HitButton::A ? "A" : "B") << (h.source == HitSource::Key ? " key @" : " click @") << h.ms;
+    static constexpr const char* kSources[] = {" key @", " click @", " pad @"};
+    *os << (h.button == HitButton::A ? "A" : "B") << kSources[static_cast<int>(h.source)] << h.ms;
 }
 } // namespace tw
 
@@ -55,8 +56,77 @@ TEST_F(Record, AFinishedRunIsHandedOverOnceWithEveryHit)
         {10000, HitButton::A, HitSource::Key},
     };
     EXPECT_EQ(run.hits, hits);
+    EXPECT_EQ(run.source, "keyboard, mouse");
     r.at(30000);
     EXPECT_EQ(r.history.runs.size(), 1u);
+}
+
+// What played each run, as the run records it: every source once, in the
+// order first used, and each run afresh.
+TEST_F(Record, ARunNamesWhatPlayedItInTheOrderFirstUsed)
+{
+    const std::string pad = "Generic USB Joystick";
+    struct Row {
+        std::vector<std::string> players; // "" a key, "click" a click, else a pad's name
+        std::string source;
+    };
+    const Row rows[] = {
+        {{pad, pad, pad}, pad},
+        {{"click", pad, "", pad, "click"}, "mouse, " + pad + ", keyboard"},
+        {{"", "Pad, two", pad, "Pad, two"}, "keyboard, Pad, two, " + pad},
+        {{""}, "keyboard"},
+    };
+    int64_t t = 0;
+    for (const Row& row : rows) {
+        r.at(t);
+        r.tap(Key::START);
+        for (const std::string& p : row.players) {
+            r.wait(50);
+            if (p.empty())
+                r.tap(Key::A);
+            else if (p == "click")
+                r.click(HotArea::A_button);
+            else {
+                r.device->padDown(Key::A, p, r.now);
+                r.release(Key::A);
+            }
+        }
+        t += 20'000;
+        r.at(t);
+    }
+    ASSERT_EQ(r.history.runs.size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        EXPECT_EQ(r.history.runs[i].source, rows[i].source) << "run " << i;
+        EXPECT_EQ(r.history.runs[i].score, static_cast<int>(rows[i].players.size())) << "run " << i;
+    }
+    const std::vector<Hit>& mixed = r.history.runs[1].hits;
+    ASSERT_EQ(mixed.size(), 5u);
+    EXPECT_EQ(mixed[1].source, HitSource::Pad);
+    EXPECT_EQ(mixed[2].source, HitSource::Key);
+}
+
+// A pad press read after a hold-up is played again in its place with the
+// presses after it: each keeps its own controller.
+TEST_F(Record, ALatePadPressKeepsItsNameWhenPlayedAgain)
+{
+    r.commitLag.reset();
+    r.tap(Key::START);
+    r.at(100);
+    r.device->padDown(Key::A, "Left pad", r.now);
+    r.release(Key::A);
+    r.at(3000);
+    r.device->padDown(Key::B, "Right pad", r.now);
+    r.release(Key::B);
+    // Stamped before the right pad's press, handed in after it.
+    r.device->padDown(Key::A, "Middle pad", r.start + 2000);
+    r.device->keyUp(Key::A, r.start + 2000);
+    r.at(20'000);
+    r.device->commit(r.now);
+    ASSERT_EQ(r.history.runs.size(), 1u);
+    EXPECT_EQ(r.history.runs[0].source, "Left pad, Middle pad, Right pad");
+    EXPECT_EQ(r.history.runs[0].hits, (std::vector<Hit>{{0, HitButton::A, HitSource::Pad},
+                                                        {1900, HitButton::A, HitSource::Pad},
+                                                        {2900, HitButton::B, HitSource::Pad}}));
 }
 
 TEST_F(Record, EachRunStartsAfreshAndANewBestIsMarkedOnlyWhenBeaten)

@@ -53,6 +53,7 @@ TEST(RunsCsv, ARunIsItsStartAndHitsAndTheRestFollowsFromThem)
     EXPECT_EQ((std::vector<int>{run->run.score, run->run.aCount, run->run.bCount}), (std::vector<int>{4, 1, 3}));
     EXPECT_TRUE(run->newBestGiven);
     EXPECT_TRUE(run->run.newBest);
+    EXPECT_EQ(run->run.source, "") << "a file from before runs named their source";
 
     // Only the three columns that matter, and CRLF line ends.
     RunsCsvReader bare;
@@ -71,12 +72,14 @@ TEST(RunsCsv, WhatTheCsvWritesReadsBackAsTheSameRun)
     for (int i = 0; i < 140; ++i)
         hits.push_back({i * 71, i % 3 ? HitButton::B : HitButton::A, i % 5 ? HitSource::Key : HitSource::Click});
     hits.push_back({10'000, HitButton::A, HitSource::Key});
-    ShotRun run{1'700'000'000'000, 141, 0, 0, true, hits};
+    ShotRun run{1'700'000'000'000, 141, 0, 0, true, hits, {}};
     for (const Hit& h : hits)
         (h.button == HitButton::A ? run.aCount : run.bCount) += 1;
+    run.source = "Pad \"Ü\", 2nd, keyboard";
     std::string line = runCsvLine(run, analyseRun(run.hits));
     line.pop_back();
-    RunsCsvReader r = reader();
+    RunsCsvReader r;
+    ASSERT_TRUE(r.header(kRunsCsvHeader));
     const auto back = r.line(line);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->run, run);

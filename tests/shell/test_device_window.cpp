@@ -376,7 +376,8 @@ TEST_F(DeviceWindowTest, HistoryItemOpensOneHistoryWindow)
                              true,
                              {{0, HitButton::A, HitSource::Key},
                               {480, HitButton::B, HitSource::Key},
-                              {910, HitButton::A, HitSource::Click}}});
+                              {910, HitButton::A, HitSource::Click}},
+                             "keyboard, mouse"});
     history.flush();
     EXPECT_EQ(runs->model()->rowCount(), 1);
 

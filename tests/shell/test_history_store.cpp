@@ -105,12 +105,13 @@ protected:
 
 tw::ShotRun sampleRun(int64_t startedAt, int score)
 {
-    tw::ShotRun run{startedAt, score, 0, 0, score % 2 == 0, {}};
+    tw::ShotRun run{startedAt, score, 0, 0, score % 2 == 0, {}, {}};
     for (int i = 0; i < score; ++i) {
         const auto button = i % 3 == 0 ? tw::HitButton::B : tw::HitButton::A;
         (button == tw::HitButton::A ? run.aCount : run.bCount) += 1;
         run.hits.push_back({i * 61 + (i % 5), button, i % 7 == 0 ? tw::HitSource::Click : tw::HitSource::Key});
     }
+    run.source = score % 2 == 0 ? "keyboard, mouse" : "Gamepad \"Ü\", 2nd, mouse";
     return run;
 }
 
@@ -133,7 +134,8 @@ TEST_F(HistoryStoreTest, RunsAndRacesComeBackNewestFirst)
         1,
         1,
         false,
-        {{0, tw::HitButton::B, tw::HitSource::Click}, {10'000, tw::HitButton::A, tw::HitSource::Key}}};
+        {{0, tw::HitButton::B, tw::HitSource::Click}, {10'000, tw::HitButton::A, tw::HitSource::Key}},
+        {}};
     {
         HistoryStore store(file());
         ASSERT_TRUE(store.append(older)) << store.message().toStdString();
@@ -435,6 +437,48 @@ TEST_F(HistoryStoreTest, AnOlderFormatIsMigrated)
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("look"));
+    EXPECT_EQ(old.runs()->back().run.source, "") << "what played a run from before is not known";
+}
+
+TEST_F(HistoryStoreTest, AVersion2FileGainsTheSourceOfEachRun)
+{
+    const QString v2 = file(QStringLiteral("v2.sqlite"));
+    for (const char* sql :
+         {"CREATE TABLE runs (id INTEGER PRIMARY KEY, started_at INTEGER NOT NULL, score INTEGER NOT NULL, "
+          "a_count INTEGER NOT NULL, b_count INTEGER NOT NULL, new_best INTEGER NOT NULL, hits BLOB NOT NULL)",
+          "CREATE TABLE races (id INTEGER PRIMARY KEY, started_at INTEGER NOT NULL, elapsed_ms INTEGER NOT NULL)",
+          "CREATE INDEX runs_scores ON runs (started_at, id, score)",
+          "INSERT INTO runs VALUES (1, 1700000000000, 2, 1, 1, 1, x'00000A80')", "PRAGMA application_id = 1413566551",
+          "PRAGMA user_version = 2"})
+        exec(v2, QString::fromUtf8(sql));
+    {
+        // Read as it stands: a reader never migrates.
+        HistoryStore early(v2);
+        const auto runs = early.runs();
+        ASSERT_TRUE(runs) << early.message().toStdString();
+        ASSERT_EQ(runs->size(), 1u);
+        EXPECT_EQ(runs->front().run.source, "");
+        EXPECT_EQ(pragma(v2, QStringLiteral("user_version")).toInt(), 2);
+    }
+    const tw::ShotRun played = sampleRun(1'700'000'100'000, 111);
+    {
+        HistoryStore store(v2);
+        ASSERT_TRUE(store.append(played)) << store.message().toStdString();
+    }
+    EXPECT_EQ(pragma(v2, QStringLiteral("user_version")).toInt(), 3);
+    HistoryStore reader(v2);
+    const auto runs = reader.runs();
+    ASSERT_TRUE(runs) << reader.message().toStdString();
+    ASSERT_EQ(runs->size(), 2u);
+    EXPECT_EQ((*runs)[0].run, played);
+    const tw::ShotRun before{1'700'000'000'000,
+                             2,
+                             1,
+                             1,
+                             true,
+                             {{0, tw::HitButton::A, tw::HitSource::Key}, {10, tw::HitButton::B, tw::HitSource::Key}},
+                             ""};
+    EXPECT_EQ((*runs)[1].run, before);
 }
 
 TEST_F(HistoryStoreTest, QueriesReadInOrderAndStopWhenAsked)
@@ -645,6 +689,9 @@ TEST_F(HistoryStoreTest, HitsSurviveTheirPacking)
         EXPECT_EQ(HistoryStore::decodeHits(blob), row.hits) << row.what;
     }
     EXPECT_FALSE(HistoryStore::decodeHits(QByteArray(3, '\0'))) << "an odd byte out is damage";
+    // A controller's hit has no bit of its own: it comes back as a key's.
+    EXPECT_EQ(HistoryStore::decodeHits(HistoryStore::encodeHits({{0, B::A, S::Pad}, {5, B::B, S::Pad}})),
+              (std::vector<tw::Hit>{{0, B::A, S::Key}, {5, B::B, S::Key}}));
 }
 
 TEST_F(HistoryStoreTest, TheRecorderWritesOffTheDevicesThreadAndReportsTrouble)

@@ -39,7 +39,7 @@ constexpr int64_t kT = 1'700'000'000'000;
 // A run of `a` A hits then `b` B hits, evenly over the ten seconds.
 tw::ShotRun run(int64_t at, int a, int b, bool best)
 {
-    tw::ShotRun r{at, a + b, a, b, best, {}};
+    tw::ShotRun r{at, a + b, a, b, best, {}, {}};
     const int n = a + b;
     for (int i = 0; i < n; ++i)
         r.hits.push_back(

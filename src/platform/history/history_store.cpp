@@ -40,6 +40,8 @@ enum SqliteCode {
 };
 
 constexpr int kIntervalMask = 0x3FFF;
+// A controller's hit is stored as a key's: the word has no bit left for it,
+// and the run's source column names the controllers that played it.
 constexpr int kClickBit = 0x4000;
 constexpr int kButtonBBit = 0x8000;
 
@@ -65,6 +67,10 @@ const std::vector<std::vector<const char*>> kMigrations = {
         // the long-range chart sums years of runs up from this alone.
         "CREATE INDEX runs_scores ON runs (started_at, id, score)",
         "DROP INDEX runs_by_start",
+    },
+    {
+        // What played each run; a run stored before it was known says ''.
+        "ALTER TABLE runs ADD COLUMN source TEXT NOT NULL DEFAULT ''",
     },
 };
 
@@ -393,8 +399,8 @@ template <typename Insert> bool HistoryStore::write(Insert insert)
 bool HistoryStore::append(const ShotRun& run)
 {
     return write([this, &run](QSqlQuery& q) {
-        if (!q.prepare(QStringLiteral("INSERT INTO runs (started_at, score, a_count, b_count, new_best, hits) "
-                                      "VALUES (?, ?, ?, ?, ?, ?)")))
+        if (!q.prepare(QStringLiteral("INSERT INTO runs (started_at, score, a_count, b_count, new_best, hits, "
+                                      "source) VALUES (?, ?, ?, ?, ?, ?, ?)")))
             return false;
         q.addBindValue(QVariant::fromValue<qint64>(run.startedAt));
         q.addBindValue(run.score);
@@ -402,6 +408,7 @@ bool HistoryStore::append(const ShotRun& run)
         q.addBindValue(run.bCount);
         q.addBindValue(run.newBest ? 1 : 0);
         q.addBindValue(encodeHits(run.hits));
+        q.addBindValue(QString::fromStdString(run.source));
         if (!q.exec())
             return false;
         m_lastRunId = q.lastInsertId().toLongLong();
@@ -503,20 +510,31 @@ template <typename Take> bool HistoryStore::select(const QString& sql, const QLi
 
 namespace {
 
-// The columns readRun() reads, hits no longer than the bound: a blob of
-// megabytes is cut in SQLite, before it is copied.
-QString runColumns()
-{
-    return QStringLiteral("id, started_at, score, a_count, b_count, new_best, substr(hits, 1, %1)")
-        .arg(2 * kMaxRunHits);
-}
-
 QVariant id(int64_t value)
 {
     return QVariant::fromValue<qint64>(value);
 }
 
+// The format whose runs first said what played them.
+constexpr int kSourceSince = 3;
+
 } // namespace
+
+// The columns readRun() reads, hits no longer than the bound: a blob of
+// megabytes is cut in SQLite, before it is copied. A reader never migrates,
+// so an older file it reads as it stands has no source for its runs.
+QString HistoryStore::runColumns()
+{
+    QString source = QStringLiteral("source");
+    if (openForReading()) {
+        QSqlQuery q(QSqlDatabase::database(m_connection, false));
+        if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next() && q.value(0).toInt() < kSourceSince)
+            source = QStringLiteral("''");
+    }
+    return QStringLiteral("id, started_at, score, a_count, b_count, new_best, substr(hits, 1, %1), %2")
+        .arg(2 * kMaxRunHits)
+        .arg(source);
+}
 
 std::optional<StoredRun> HistoryStore::readRun(const QSqlQuery& q)
 {
@@ -533,6 +551,7 @@ std::optional<StoredRun> HistoryStore::readRun(const QSqlQuery& q)
         return std::nullopt;
     }
     r.run.hits = std::move(*hits);
+    r.run.source = q.value(7).toString().toStdString();
     return r;
 }
 
@@ -729,8 +748,8 @@ HistoryStore::importRuns(const std::function<std::optional<ShotRun>(bool& abort)
                 ++count.skipped;
                 continue;
             }
-            if (!q.prepare(QStringLiteral("INSERT INTO runs (started_at, score, a_count, b_count, new_best, hits) "
-                                          "VALUES (?, ?, ?, ?, ?, ?)")))
+            if (!q.prepare(QStringLiteral("INSERT INTO runs (started_at, score, a_count, b_count, new_best, hits, "
+                                          "source) VALUES (?, ?, ?, ?, ?, ?, ?)")))
                 return false;
             q.addBindValue(id(run->startedAt));
             q.addBindValue(run->score);
@@ -738,6 +757,7 @@ HistoryStore::importRuns(const std::function<std::optional<ShotRun>(bool& abort)
             q.addBindValue(run->bCount);
             q.addBindValue(run->newBest ? 1 : 0);
             q.addBindValue(hits);
+            q.addBindValue(QString::fromStdString(run->source));
             if (!q.exec())
                 return false;
             ++count.added;

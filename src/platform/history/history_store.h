@@ -30,7 +30,7 @@ class HistoryStore {
 
 public:
     // The format this program writes; PRAGMA user_version holds it.
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
     // Marks a database as this program's (PRAGMA application_id): "TAPW".
     static constexpr int32_t kApplicationId = 0x54415057;
     // How long a write waits for another instance's transaction to end.
@@ -163,6 +163,7 @@ private:
     // damaged, having said why with fail(). False when reading failed.
     template <typename Take> bool select(const QString& sql, const QList<QVariant>& values, Take take);
     std::optional<StoredRun> readRun(const QSqlQuery& q);
+    QString runColumns();
     // Both record the outcome of the last call for problem() and message().
     bool succeed();
     bool fail(Problem problem, const QString& detail = {});

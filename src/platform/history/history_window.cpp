@@ -95,6 +95,23 @@ void fitCountAxis(QValueAxis* axis, int top, int bottom = 0)
     axis->setLabelFormat(QStringLiteral("%.0f"));
 }
 
+// What played a run, in the player's words: the keyboard and the mouse are
+// stored as English words and put into the language here; a controller
+// keeps its own name.
+QString sourceText(const std::string& source)
+{
+    if (source.empty())
+        return HistoryWindow::tr("not recorded");
+    QStringList parts = QString::fromStdString(source).split(QStringLiteral(", "));
+    for (QString& part : parts) {
+        if (part == QLatin1String(kKeyboardSource))
+            part = HistoryWindow::tr("keyboard");
+        else if (part == QLatin1String(kMouseSource))
+            part = HistoryWindow::tr("mouse");
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
 using Col = RunTableModel::Column;
 constexpr int kSortRole = Qt::UserRole;
 constexpr int kIdRole = RunTableModel::kIdRole;
@@ -147,6 +164,8 @@ HistoryWindow::HistoryWindow(QtRunHistory& recorder, QWidget* parent)
     m_consistency->setToolTip(tr("How much the gaps between hits vary: the lower, the steadier"));
     m_flags = new QLabel(this);
     m_flags->setWordWrap(true);
+    m_source = new QLabel(this);
+    m_source->setWordWrap(true);
     int r = 0;
     stats->addWidget(m_runTitle, r++, 0, 1, 2);
     auto* scoreLine = new QHBoxLayout;
@@ -155,11 +174,9 @@ HistoryWindow::HistoryWindow(QtRunHistory& recorder, QWidget* parent)
     scoreLine->addStretch();
     stats->addLayout(scoreLine, r++, 0, 1, 2);
     stats->addWidget(m_buttons, r++, 0, 1, 2);
-    const std::pair<QString, QLabel*> figures[] = {{tr("Peak"), m_peak},
-                                                   {tr("Mean gap"), m_mean},
-                                                   {tr("Fastest gap"), m_fastest},
-                                                   {tr("Consistency"), m_consistency},
-                                                   {tr("Flags"), m_flags}};
+    const std::pair<QString, QLabel*> figures[] = {{tr("Peak"), m_peak},           {tr("Mean gap"), m_mean},
+                                                   {tr("Fastest gap"), m_fastest}, {tr("Consistency"), m_consistency},
+                                                   {tr("Flags"), m_flags},         {tr("Played with"), m_source}};
     for (const auto& [name, label] : figures) {
         auto* caption = new QLabel(name, this);
         caption->setForegroundRole(QPalette::PlaceholderText);
@@ -486,7 +503,7 @@ void HistoryWindow::showRun(const RunRow* r)
         m_buttons->setText(
             tr("Press START in STNG and hit A or B: every run that lasts its ten seconds shows up here."));
         m_buttons->setWordWrap(true);
-        for (QLabel* l : {m_peak, m_mean, m_fastest, m_consistency, m_flags})
+        for (QLabel* l : {m_peak, m_mean, m_fastest, m_consistency, m_flags, m_source})
             l->setText(QStringLiteral("–"));
         for (int i = 0; i < 10; ++i) {
             m_setA->replace(i, 0);
@@ -507,6 +524,7 @@ void HistoryWindow::showRun(const RunRow* r)
     m_fastest->setText(a.fastestIntervalMs ? tr("%1 ms").arg(*a.fastestIntervalMs) : QStringLiteral("–"));
     m_consistency->setText(QString::fromStdString(variationText(a.variation)));
     m_flags->setText(flagsLong(a));
+    m_source->setText(sourceText(run.source));
     int top = 0;
     for (int i = 0; i < 10; ++i) {
         m_setA->replace(i, a.perSecond[static_cast<size_t>(i)].a);

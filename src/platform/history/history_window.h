@@ -94,6 +94,7 @@ private:
     QLabel* m_fastest = nullptr;
     QLabel* m_consistency = nullptr;
     QLabel* m_flags = nullptr;
+    QLabel* m_source = nullptr;
 
     QChart* m_secondsChart = nullptr;
     QChartView* m_secondsView = nullptr;
