@@ -848,6 +848,22 @@ $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite)
         <source>The runs could not be saved to %1 (%2).</source>
         <translation>ラウンドを %1 に保存できませんでした (%2)。</translation>
     </message>
+    <message>
+        <source>not recorded</source>
+        <translation>記録なし</translation>
+    </message>
+    <message>
+        <source>keyboard</source>
+        <translation>キーボード</translation>
+    </message>
+    <message>
+        <source>mouse</source>
+        <translation>マウス</translation>
+    </message>
+    <message>
+        <source>Played with</source>
+        <translation>操作</translation>
+    </message>
 </context>
 <context>
     <name>tw::QtRunHistory</name>

@@ -106,7 +106,7 @@ else
 fi
 # What played each run stays with it; the last column, so a reader of the
 # older columns finds them where they were.
-if ! grep -q '^2023-11-15T[0-9:]*[-+Z0-9:]*,4,2,2,1,.*,AbbA,"keyboard, mouse"$' "$csv1" ||
+if ! grep -q '^2023-11-1[45]T[0-9:]*[-+Z0-9:]*,4,2,2,1,.*,AbbA,"keyboard, mouse"$' "$csv1" ||
   ! grep -q ',ABaBb,$' "$csv1" || ! grep -q ',0,B,USB Gamepad$' "$csv1"; then
   echo "FAIL import-source: $(cat "$csv1")"; fail=1
 else

@@ -9,6 +9,8 @@ named after "@") and a fresh settings folder.
 Exits 77 (skipped) when Xvfb is not installed.
 """
 
+import csv
+import io
 import math
 import os
 import re
@@ -1270,6 +1272,11 @@ def controllers_play(s):
     wait_run_end(s, score + 2)
     rows = poll(lambda: (lambda r: r if r else None)(history_rows(s)), timeout=5, what="the run in --history")
     check(rows[0][0] == score + 2, "--history lists the run: %r" % (rows,))
+    res = subprocess.run([s.program, "--history=csv"], env={k: v for k, v in s.env.items() if k != "DISPLAY"},
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    runs = list(csv.DictReader(io.StringIO(res.stdout)))
+    check(runs and runs[0]["source"] == "Wireless Controller, keyboard, Arcade Stick",
+          "the CSV names what played the run: %r" % (res.stdout[:2000],))
 
 
 def program_under(pid, program):

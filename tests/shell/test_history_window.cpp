@@ -112,9 +112,17 @@ protected:
 
 TEST_F(HistoryWindowTest, ListsEveryRunNewestFirstAndShowsTheNewest)
 {
-    store({run(kT, 40, 30, true), run(kT + kDay, 60, 52, true), run(kT + 2 * kDay, 50, 40, false)});
+    tw::ShotRun newest = run(kT + 2 * kDay, 50, 40, false);
+    newest.source = "mouse, USB Gamepad, keyboard";
+    store({run(kT, 40, 30, true), run(kT + kDay, 60, 52, true), newest});
     open();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("記録 — Tapwick Advanced 2"));
+    QStringList labels;
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        labels << label->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Played with"))) << labels.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(labels.contains(QStringLiteral("mouse, USB Gamepad, keyboard")))
+        << labels.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(window->windowFlags() & Qt::FramelessWindowHint);
     ASSERT_EQ(window->runTable()->model()->rowCount(), 3);
     EXPECT_EQ(cell(0, 1), QStringLiteral("90"));
