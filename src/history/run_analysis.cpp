@@ -36,10 +36,10 @@ bool hasRegularStretch(const std::vector<int>& intervals)
 }
 
 // A bounce repeats the press of the very switch that made it: the same
-// button by the same way (key or mouse).
+// button by the same way (key, mouse or controller).
 bool hasChatter(const std::vector<Hit>& hits)
 {
-    std::optional<int32_t> last[2][2];
+    std::optional<int32_t> last[2][kHitSourceCount];
     for (const Hit& h : hits) {
         std::optional<int32_t>& before = last[static_cast<int>(h.button)][static_cast<int>(h.source)];
         if (before && h.ms - *before < kChatterMs)

@@ -13,6 +13,7 @@ enum class HitButton : uint8_t { A, B };
 // How the hit arrived: a key press, a click on the painted button, or a
 // bound button of a game controller.
 enum class HitSource : uint8_t { Key, Click, Pad };
+inline constexpr int kHitSourceCount = 3;
 
 // What a run's source says for the keyboard and the mouse. They are data,
 // stable in every language; a controller is named as the kernel names it.
