@@ -30,11 +30,21 @@ bool acceptable(const struct stat& st, size_t maxBytes, Fault& fault)
     return false;
 }
 
-// Opens a path that stat found acceptable, without waiting, and checks the
-// file it opened. -1 with `absent` set when the file went away in between.
-int openAcceptable(const std::string& path, size_t maxBytes, struct stat& st, bool& absent, Fault& fault)
+// Opens a regular file of at most `maxBytes` without waiting: stat first, so
+// a FIFO or device is never opened, then the file it opened is checked again.
+// -1 with `absent` set when there is no file (or it went away in between).
+int openRegular(const std::string& path, size_t maxBytes, struct stat& st, bool& absent, Fault& fault)
 {
     absent = false;
+    if (stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            absent = true;
+        else
+            fault = systemFault(errno);
+        return -1;
+    }
+    if (!acceptable(st, maxBytes, fault))
+        return -1;
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT)
@@ -108,21 +118,10 @@ std::string Fault::systemText() const
 Probe probe(const std::string& path, size_t headBytes, size_t maxBytes)
 {
     Probe p;
-    if (stat(path.c_str(), &p.st) != 0) {
-        if (errno != ENOENT && errno != ENOTDIR) {
-            p.status = Probe::Refused;
-            p.fault = systemFault(errno);
-        }
-        return p;
-    }
-    p.status = Probe::Refused;
-    if (!acceptable(p.st, maxBytes, p.fault))
-        return p;
     bool absent = false;
-    const int fd = openAcceptable(path, maxBytes, p.st, absent, p.fault);
+    const int fd = openRegular(path, maxBytes, p.st, absent, p.fault);
     if (fd < 0) {
-        if (absent)
-            p.status = Probe::Absent;
+        p.status = absent ? Probe::Absent : Probe::Refused;
         return p;
     }
     p.head.resize(headBytes);
@@ -132,6 +131,7 @@ Probe probe(const std::string& path, size_t headBytes, size_t maxBytes)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
+            p.status = Probe::Refused;
             p.fault = systemFault(errno);
             close(fd);
             return p;
@@ -149,23 +149,13 @@ Probe probe(const std::string& path, size_t headBytes, size_t maxBytes)
 FileRead readRegular(const std::string& path, size_t maxBytes)
 {
     FileRead r;
-    if (stat(path.c_str(), &r.st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return r;
-        r.status = FileRead::Failed;
-        r.fault = systemFault(errno);
+    bool absent = false;
+    const int fd = openRegular(path, maxBytes, r.st, absent, r.fault);
+    if (fd < 0) {
+        r.status = absent ? FileRead::Absent : FileRead::Failed;
         return r;
     }
     r.status = FileRead::Failed;
-    if (!acceptable(r.st, maxBytes, r.fault))
-        return r;
-    bool absent = false;
-    const int fd = openAcceptable(path, maxBytes, r.st, absent, r.fault);
-    if (fd < 0) {
-        if (absent)
-            r.status = FileRead::Absent;
-        return r;
-    }
     // The size may change under us: read to the end, but never past the cap.
     r.text.reserve(static_cast<size_t>(r.st.st_size) + 1);
     char buffer[65536];

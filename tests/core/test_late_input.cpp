@@ -28,6 +28,12 @@ struct Armed {
         r.device->keyDown(key, r.start + ms);
         r.device->keyUp(key, r.start + ms);
     }
+    // How often a best was written to the settings.
+    long bestWrites() const
+    {
+        return std::count_if(r.store.writes.begin(), r.store.writes.end(),
+                             [](const auto& w) { return w.first == "SEC010"; });
+    }
     Rig r;
 };
 
@@ -258,9 +264,7 @@ TEST(LateInput, TheRunAndItsBestLeaveOnceWhenTheirTimeIsCommitted)
     a.r.device->commit(a.r.now);
     a.r.device->Form_Unload(0);
     EXPECT_EQ(a.r.history.runs.size(), 1u);
-    EXPECT_EQ(std::count_if(a.r.store.writes.begin(), a.r.store.writes.end(),
-                            [](const auto& w) { return w.first == "SEC010"; }),
-              1);
+    EXPECT_EQ(a.bestWrites(), 1);
 }
 
 TEST(LateInput, PlayingAgainPastAHandedOverRunHandsItOverNoMore)
@@ -278,9 +282,7 @@ TEST(LateInput, PlayingAgainPastAHandedOverRunHandsItOverNoMore)
     a.r.device->commit(a.r.now);
     a.r.device->Form_Unload(0);
     EXPECT_EQ(a.r.history.runs.size(), 1u);
-    EXPECT_EQ(std::count_if(a.r.store.writes.begin(), a.r.store.writes.end(),
-                            [](const auto& w) { return w.first == "SEC010"; }),
-              1);
+    EXPECT_EQ(a.bestWrites(), 1);
     EXPECT_EQ(a.r.lcd(), "   1  0");
 }
 
