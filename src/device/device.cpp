@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "device/conversions.h"
+#include "text/conversions.h"
 
 namespace tw {
 

@@ -1,10 +1,10 @@
 #include "device/settings.h"
 
-#include "device/conversions.h"
 #include "parts/clock_kinds.h"
 #include "parts/skins.h"
 #include "parts/views.h"
 #include "parts/window_rules.h"
+#include "text/conversions.h"
 
 namespace tw {
 namespace {

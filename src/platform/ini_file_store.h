@@ -12,8 +12,8 @@
 // one line; nothing else is reported.
 #pragma once
 
-#include "device/ini_text.h"
 #include "host/host.h"
+#include "text/ini_text.h"
 
 #include <sys/stat.h>
 

@@ -1,6 +1,6 @@
 // Conversions between stored texts and values. Each table row is an input and
 // what a caller sees: the value, or the error description it would show.
-#include "device/conversions.h"
+#include "text/conversions.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "history/history_report.h"
+#include "analysis/history_report.h"
 
 namespace tw::test {
 namespace {

@@ -1,6 +1,6 @@
 // The settings file's INI syntax: what each line means when read, what a
 // write changes, and that a write never changes what the rest of a file means.
-#include "device/ini_text.h"
+#include "text/ini_text.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <random>
 
-#include "device/conversions.h"
 #include "support/fakes.h"
+#include "text/conversions.h"
 
 namespace tw::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "history/run_analysis.h"
+#include "analysis/run_analysis.h"
 
 namespace tw::test {
 namespace {

@@ -2,8 +2,8 @@
 // worked out from the hits, and which runs were new bests.
 #include <gtest/gtest.h>
 
-#include "history/history_report.h"
-#include "history/runs_csv_reader.h"
+#include "analysis/history_report.h"
+#include "analysis/runs_csv_reader.h"
 
 namespace tw::test {
 namespace {

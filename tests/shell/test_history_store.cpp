@@ -29,7 +29,7 @@
 #include <ctime>
 #include <random>
 
-#include "history/history_report.h"
+#include "analysis/history_report.h"
 #include "platform/history/qt_run_history.h"
 
 namespace tw {

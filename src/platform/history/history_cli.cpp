@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "history/runs_csv_reader.h"
+#include "analysis/runs_csv_reader.h"
 #include "platform/history/history_store.h"
 #include "platform/translations.h"
 

@@ -18,7 +18,7 @@
 #include <optional>
 #include <vector>
 
-#include "history/history_report.h"
+#include "analysis/history_report.h"
 
 class QSqlError;
 class QSqlQuery;

@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
-#include "history/history_report.h"
-#include "history/run_analysis.h"
+#include "analysis/history_report.h"
+#include "analysis/run_analysis.h"
 #include "platform/history/history_store.h"
 #include "platform/history/run_table_model.h"
 

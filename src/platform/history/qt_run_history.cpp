@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <tuple>
 
-#include "history/history_report.h"
-#include "history/run_analysis.h"
+#include "analysis/history_report.h"
+#include "analysis/run_analysis.h"
 #include "platform/history/history_store.h"
 #include "platform/posix_files.h"
 

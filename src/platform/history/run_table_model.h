@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "history/history_report.h"
-#include "history/run_analysis.h"
+#include "analysis/history_report.h"
+#include "analysis/run_analysis.h"
 
 namespace tw {
 

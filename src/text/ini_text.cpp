@@ -1,4 +1,4 @@
-#include "device/ini_text.h"
+#include "text/ini_text.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "history/run_analysis.h"
+#include "analysis/run_analysis.h"
 #include "host/run_history.h"
 
 namespace tw {

@@ -1,10 +1,10 @@
-#include "history/history_report.h"
+#include "analysis/history_report.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 
-#include "history/run_analysis.h"
+#include "analysis/run_analysis.h"
 
 namespace tw {
 

@@ -1,4 +1,4 @@
-#include "device/conversions.h"
+#include "text/conversions.h"
 
 #include <charconv>
 #include <cmath>

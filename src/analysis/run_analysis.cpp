@@ -1,4 +1,4 @@
-#include "history/run_analysis.h"
+#include "analysis/run_analysis.h"
 
 #include <algorithm>
 #include <cmath>

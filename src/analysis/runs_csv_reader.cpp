@@ -1,4 +1,4 @@
-#include "history/runs_csv_reader.h"
+#include "analysis/runs_csv_reader.h"
 
 #include <algorithm>
 #include <charconv>
