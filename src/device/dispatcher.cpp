@@ -10,7 +10,7 @@
 
 namespace tw {
 
-void Dispatcher::Form_KeyDown(int16_t KeyCode)
+void Dispatcher::Form_KeyDown(int16_t KeyCode, const HitFrom& from)
 {
     if (const auto digit = Key::digitOf(KeyCode)) {
         if (f.ModeNo == Mode::TYPE)
@@ -20,8 +20,8 @@ void Dispatcher::Form_KeyDown(int16_t KeyCode)
     switch (KeyCode) {
     case Key::SELECT: select(); break;
     case Key::START: start(); break;
-    case Key::A: buttonA(); break;
-    case Key::B: buttonB(); break;
+    case Key::A: buttonA(from); break;
+    case Key::B: buttonB(from); break;
     case Key::Centre: m_activities.views.centre(); break;
     default: break;
     }
@@ -114,10 +114,10 @@ void Dispatcher::start()
     }
 }
 
-void Dispatcher::buttonA()
+void Dispatcher::buttonA(const HitFrom& from)
 {
     switch (f.ModeNo) {
-    case Mode::STNG: m_activities.shooting.hit(Shooting::Button::A); break;
+    case Mode::STNG: m_activities.shooting.hit(Shooting::Button::A, from); break;
     case Mode::STOP:
         if (f.CountType == CountFace::Countdown)
             m_activities.countdown.buttonA();
@@ -130,10 +130,10 @@ void Dispatcher::buttonA()
     }
 }
 
-void Dispatcher::buttonB()
+void Dispatcher::buttonB(const HitFrom& from)
 {
     switch (f.ModeNo) {
-    case Mode::STNG: m_activities.shooting.hit(Shooting::Button::B); break;
+    case Mode::STNG: m_activities.shooting.hit(Shooting::Button::B, from); break;
     case Mode::STOP:
         if (f.CountType == CountFace::Countdown)
             m_activities.countdown.buttonB();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "activities/form.h"
+#include "host/run_history.h"
 #include "parts/key_codes.h"
 
 namespace tw {
@@ -33,15 +34,15 @@ public:
     Dispatcher(Form& form, Activities activities) : f(form), m_activities(activities) {}
 
     // No shift state is handed in: Shift, Ctrl and Alt with a key act as the
-    // key alone.
-    void Form_KeyDown(int16_t KeyCode);
+    // key alone. `from` says how the press arrived, for a run's record.
+    void Form_KeyDown(int16_t KeyCode, const HitFrom& from = {});
     void Form_KeyUp(int16_t KeyCode);
 
 private:
     void select();
     void start();
-    void buttonA();
-    void buttonB();
+    void buttonA(const HitFrom& from);
+    void buttonB(const HitFrom& from);
 
     Form& f;
     Activities m_activities;

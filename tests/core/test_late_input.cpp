@@ -64,12 +64,12 @@ TEST(LateInput, AStopReadLateStopsTheStopwatchAtItsStamp)
     r.tap(Key::A);
     r.at(5000);
     ASSERT_EQ(r.lcd(), "00:05 00");
-    const uint64_t shown = r.device->lcd().revision();
+    const uint64_t shown = r.device->revision();
     r.device->keyDown(Key::A, r.start + 1230);
     EXPECT_EQ(r.lcd(), "00:01 23");
     // Played again from an earlier state, the LCD changed fewer times; the
     // window repaints only when the revision differs from the one it painted.
-    EXPECT_GT(r.device->lcd().revision(), shown);
+    EXPECT_GT(r.device->revision(), shown);
     EXPECT_FALSE(r.device->nextDeadline());
 }
 
