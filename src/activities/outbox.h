@@ -31,6 +31,16 @@ struct Effect {
     std::variant<ShotRun, TypeRace, NewBest> what;
 };
 
+// A run or race that has ended, as final: what a screen reader is told.
+struct Ended {
+    int64_t at = 0; // the device's time when it ended
+    bool race = false;
+    int score = 0;         // a run's score
+    bool newBest = false;  // a run's, as the stored best says
+    int64_t elapsedMs = 0; // a race's time
+    bool operator==(const Ended&) const = default;
+};
+
 struct Outbox {
     // In the order they happened.
     std::vector<Effect> effects;

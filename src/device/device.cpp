@@ -128,11 +128,11 @@ void Device::release(const Effect& effect)
     if (const auto* run = std::get_if<ShotRun>(&effect.what)) {
         if (m_services.history)
             m_services.history->shotRunFinished(*run);
-        m_told.push_back(effect);
+        tell({effect.at, false, run->score, run->newBest, 0});
     } else if (const auto* race = std::get_if<TypeRace>(&effect.what)) {
         if (m_services.history)
             m_services.history->typeRaceFinished(*race);
-        m_told.push_back(effect);
+        tell({effect.at, true, 0, false, race->elapsedMs});
     } else if (const auto* best = std::get_if<NewBest>(&effect.what)) {
         // The one place where the best in the device meets the stored one.
         // Another instance may have stored a better one meanwhile: that one
@@ -150,12 +150,19 @@ void Device::release(const Effect& effect)
         if (*stored != best->score) {
             if (m_services.history)
                 m_services.history->lastRunNotBest();
-            for (Effect& told : m_told) {
-                if (auto* toldRun = std::get_if<ShotRun>(&told.what); toldRun && told.at == effect.at)
-                    toldRun->newBest = false;
+            for (Ended& told : m_told) {
+                if (!told.race && told.at == effect.at)
+                    told.newBest = false;
             }
         }
     }
+}
+
+void Device::tell(const Ended& ended)
+{
+    if (m_told.size() >= kToldKept)
+        m_told.erase(m_told.begin());
+    m_told.push_back(ended);
 }
 
 void Device::acknowledgeStartupError()
@@ -391,15 +398,21 @@ void Device::placeLate(Input late)
     const Checkpoint& from = m_checkpoints.back();
     // After everything handed in at or before its stamp: steps due at the
     // stamp and inputs already stamped then come first.
-    const auto place = std::upper_bound(m_inputs.begin() + static_cast<std::ptrdiff_t>(from.input), m_inputs.end(),
-                                        late.at, [](int64_t at, const Input& in) { return at < in.at; });
+    // A queue read after a hold-up comes in stamp order: each goes last.
+    const auto first = m_inputs.begin() + static_cast<std::ptrdiff_t>(from.input);
+    const auto place =
+        first == m_inputs.end() || m_inputs.back().at <= late.at
+            ? m_inputs.end()
+            : std::upper_bound(first, m_inputs.end(), late.at, [](int64_t at, const Input& in) { return at < in.at; });
     const size_t index = static_cast<size_t>(place - m_inputs.begin());
-    m_inputs.insert(place, std::move(late));
     for (size_t& i : m_unplayed) {
         if (i >= index)
             ++i;
     }
-    m_unplayed.push_back(index);
+    // Only what acts on the window needs telling apart when played.
+    if (actsOnWindow(late))
+        m_unplayed.push_back(index);
+    m_inputs.insert(place, std::move(late));
     m_replayFrom = m_checkpoints.size() - 1;
 }
 
@@ -417,8 +430,8 @@ void Device::catchUp()
     std::sort(m_unplayed.begin(), m_unplayed.end());
     auto unplayed = m_unplayed.begin();
     for (size_t i = from.input; i < m_inputs.size() && !m_ended; ++i) {
-        // An input played before acted on the window then; only one played
-        // for the first time acts on it now.
+        // What acts on the window did so when first played; only what is
+        // played for the first time acts on it now.
         const bool first = unplayed != m_unplayed.end() && *unplayed == i;
         if (first)
             ++unplayed;

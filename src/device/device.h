@@ -112,10 +112,12 @@ public:
     }
     static constexpr int64_t kLongestHoldUpMs = kLongestStampAgeMs;
 
-    // What the device has said that nothing can take back any more: each
-    // run or race end as it was committed, oldest first, once. The host
-    // takes them and the list empties.
-    std::vector<Effect> takeCommitted() { return std::exchange(m_told, {}); }
+    // The ends of runs and races that nothing can take back any more, as
+    // they were committed, oldest first, each once: what a screen reader is
+    // told. The host takes them and the list empties; a host that never
+    // takes them gets the last kToldKept.
+    std::vector<Ended> takeCommitted() { return std::exchange(m_told, {}); }
+    static constexpr size_t kToldKept = 16;
 
     // The window object's shared state, read-only: the shell reads the hot
     // areas and the menu's check marks from it. Late inputs handed in since
@@ -251,13 +253,14 @@ private:
     // Everything handed in since the first checkpoint, in the order played.
     std::vector<Input> m_inputs;
     // Late inputs are placed in m_inputs at once and played when the state
-    // is next needed: from this checkpoint, and with the window acting for
-    // the inputs at these indexes only.
+    // is next needed: from this checkpoint, with the window acting for the
+    // late Z or menu commands at these indexes and for nothing else.
     std::optional<size_t> m_replayFrom;
     std::vector<size_t> m_unplayed;
     // The last effect released, by its serial.
     uint64_t m_released = 0;
-    std::vector<Effect> m_told;
+    std::vector<Ended> m_told;
+    void tell(const Ended& ended);
     // The LCD's own count of changes when last looked at, the revision the
     // shell sees, and the stamp the last change came from.
     uint64_t m_lcdChanges = 0;

@@ -508,13 +508,7 @@ TEST(LateInput, ARunsEndIsToldOnceAsCommitted)
     a.hitStamped(9000);
     a.hitStamped(9500);
     a.r.device->commit(a.r.now);
-    std::vector<Effect> told = a.r.device->takeCommitted();
-    ASSERT_EQ(told.size(), 1u);
-    const auto* run = std::get_if<ShotRun>(&told[0].what);
-    ASSERT_TRUE(run);
-    EXPECT_EQ(run->score, 3);
-    EXPECT_TRUE(run->newBest);
-    EXPECT_EQ(told[0].at, a.r.start + 10'001);
+    EXPECT_EQ(a.r.device->takeCommitted(), (std::vector<Ended>{{a.r.start + 10'001, false, 3, true, 0}}));
     a.r.at(12'000);
     a.r.device->commit(a.r.now);
     EXPECT_TRUE(a.r.device->takeCommitted().empty());
