@@ -59,19 +59,13 @@ Device::Procedures::Procedures(State& s, RandomSource& random, SettingsStore& st
       clock{s.f, s.clock, s.outside}, skins{s.f.SkinNo, s.f.lcd, s.f.menu, s.f.hot}, views{s.f.ViewType, s.f.lcd,
                                                                                            s.f.menu, window},
       clockKinds{s.f.ClockType, s.f.menu}, settings{s.f, store, window, skins, views, clockKinds},
-      dispatcher{s.f, Activities{shooting, clock, stopwatch, countdown, slot, type, views}}, loops{&shooting, &slot,
-                                                                                                   &stopwatch,
-                                                                                                   &countdown, &clock}
+      modes{s.f, shooting, clock, stopwatch, countdown, slot, type}, dispatcher{s.f, modes, stopwatch, views}
 {
 }
 
 TimedActivity* Device::Procedures::activeLoop() const
 {
-    for (TimedActivity* a : loops) {
-        if (a->running())
-            return a;
-    }
-    return nullptr;
+    return modes.activeLoop();
 }
 
 Device::Device(const Services& services)
@@ -217,7 +211,9 @@ const Form& Device::form() const
 Reading Device::reading() const
 {
     catchUp();
-    return readingOf(m_s.f, ReadingSources{m_p.shooting, m_p.stopwatch, m_p.countdown, m_p.slot, m_p.type});
+    Reading r;
+    m_p.modes.of(m_s.f.ModeNo).read(r);
+    return r;
 }
 
 void Device::keyDown(int16_t code, int64_t at)

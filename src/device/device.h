@@ -34,6 +34,7 @@
 #include "activities/stopwatch.h"
 #include "activities/type_game.h"
 #include "device/dispatcher.h"
+#include "device/modes.h"
 #include "device/random_tape.h"
 #include "device/reading.h"
 #include "device/scheduler.h"
@@ -220,9 +221,8 @@ private:
         Views views;
         ClockKinds clockKinds;
         SettingsIo settings;
+        Modes modes;
         Dispatcher dispatcher;
-        // At most one loop runs: every way out of a mode clears its flag.
-        const std::array<TimedActivity*, 5> loops;
     };
 
     void take(Input in);
