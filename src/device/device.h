@@ -33,6 +33,7 @@
 #include "activities/slot_machine.h"
 #include "activities/stopwatch.h"
 #include "activities/type_game.h"
+#include "activities/views.h"
 #include "device/dispatcher.h"
 #include "device/modes.h"
 #include "device/random_tape.h"
@@ -44,7 +45,6 @@
 #include "host/ticks.h"
 #include "parts/clock_kinds.h"
 #include "parts/skins.h"
-#include "parts/views.h"
 
 namespace tw {
 

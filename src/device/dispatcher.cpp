@@ -1,8 +1,8 @@
 #include "device/dispatcher.h"
 
 #include "activities/stopwatch.h"
+#include "activities/views.h"
 #include "device/modes.h"
-#include "parts/views.h"
 
 namespace tw {
 
