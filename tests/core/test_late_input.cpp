@@ -434,7 +434,7 @@ TEST(LateInput, StampsOlderThanTheKeptTenMinutesKeepTheirOrder)
     r.load();
     r.at(0);
     r.at(660'000);
-    const int64_t oldest = r.now - Device::kLongestHoldUpMs;
+    const int64_t oldest = r.now - kLongestStampAgeMs;
     r.device->keyDown(Key::START, oldest);
     r.device->keyUp(Key::START, oldest);
     for (int i = 0; i < 30; ++i) {
@@ -613,7 +613,7 @@ TEST(LateInput, HoldUpsOfMinutesWithZMenusAndControllersChangeNothingThatStampsD
         std::stable_sort(handed.begin(), handed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         // The stamp each carries, as the window gives it: never older than kept.
         for (auto& [at, e] : handed)
-            e.stamp = std::max(e.stamp, at - Device::kLongestHoldUpMs);
+            e.stamp = std::max(e.stamp, at - kLongestStampAgeMs);
         std::vector<Event> ordered;
         for (const auto& h : handed)
             ordered.push_back(h.second);
