@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -137,6 +138,69 @@ void benchCore()
     }
     const double rate = static_cast<double>(hits) / secondsSince(start);
     report("core hits/s", fmt("%.1f M", rate / 1e6), ">= 5 M", rate >= 5e6);
+}
+
+// The CPU a held-up program spends on waking, per input read late: the
+// stopwatch runs and a key repeats 30 times a second through a hold-up of
+// 10, 60 and 300 s; on waking, the timer fires first, then the queue is
+// read, as the window hands it in (all of it, then one look at the LCD).
+// Each late input must cost the same whatever the hold-up's length.
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// One hold-up of `holdUpS` seconds caught up: the CPU per late input.
+double catchUpOnce(int holdUpS)
+{
+    NullStore store;
+    FixedClock clock;
+    FixedRandom random;
+    StillWindow window;
+    CopyingHistory history;
+    tw::Device device(tw::Services{&store, &clock, &random, &window, &history});
+    int64_t now = 1'000'000;
+    device.Form_Load(now);
+    for (int i = 0; i < 2; ++i) {
+        device.keyDown(tw::Key::SELECT, ++now);
+        device.keyUp(tw::Key::SELECT, now);
+    }
+    device.keyDown(tw::Key::A, ++now); // the stopwatch runs
+    device.keyUp(tw::Key::A, now);
+    device.commit(now);
+    const int64_t stopped = now;
+    now += holdUpS * 1000;
+    device.advance(now); // the timer fires first
+    const int inputs = holdUpS * 30;
+    const double before = threadCpuSeconds();
+    for (int i = 0; i < inputs; ++i)
+        device.keyDown(tw::Key::digit(5), stopped + (i + 1) * 1000 / 30);
+    const bool shows = device.lcd().text().size() == 8;
+    device.commit(now);
+    const double spent = threadCpuSeconds() - before;
+    return shows ? spent / inputs : -1;
+}
+
+void benchCatchUp()
+{
+    std::string value;
+    std::vector<double> perInput;
+    for (int holdUpS : {10, 60, 300}) {
+        std::vector<double> tries;
+        for (int i = 0; i < 5; ++i)
+            tries.push_back(catchUpOnce(holdUpS) * 1e6);
+        perInput.push_back(medianOf(tries));
+        if (perInput.back() < 0) {
+            std::fprintf(stderr, "catch-up shows nothing\n");
+            return;
+        }
+        value += (value.empty() ? "" : " / ") + fmt("%.2f", perInput.back());
+    }
+    value += " us";
+    report("CPU per late input after a hold-up of 10 / 60 / 300 s, 30 inputs/s (median of 5)", value,
+           "flat: 300 s <= 2 x 10 s", perInput[2] <= 2 * perInput[0]);
 }
 
 // --- the settings file ---------------------------------------------------------
@@ -1009,8 +1073,10 @@ int main(int argc, char** argv)
     const auto wanted = [&only](const char* group) {
         return only.empty() || only.find("," + std::string(group) + ",") != std::string::npos;
     };
-    if (wanted("core"))
+    if (wanted("core")) {
         benchCore();
+        benchCatchUp();
+    }
     if (wanted("settings"))
         benchSettings();
 

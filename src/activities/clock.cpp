@@ -5,17 +5,17 @@ namespace tw {
 void Clock::Mode_Clock()
 {
     f.lcd.setVisible(Slot::dot, true);
-    ClockRun = true;
+    d.ClockRun = true;
     pass();
 }
 
 void Clock::pass()
 {
-    if (!ClockRun)
+    if (!d.ClockRun)
         return;
-    const TimeOfDay t = m_localTime.now();
+    const TimeOfDay t = m_outside.timeOfDayAt(f.now);
     // Wake just after the local second changes; never in the same millisecond.
-    m_nextSecond = f.now + (t.msToNextSecond > 0 ? t.msToNextSecond : 1);
+    d.nextSecond = f.now + (t.msToNextSecond > 0 ? t.msToNextSecond : 1);
     int m = t.minute;
     int h = t.hour;
     if (about(f.ClockType))

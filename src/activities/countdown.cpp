@@ -8,61 +8,61 @@ void Countdown::DispMode_Countdown(const int16_t& SelectMinutes)
     // The preset is always 0 to 2; another value does nothing, as in the original design.
     if (SelectMinutes < 0 || SelectMinutes > 2)
         return;
-    CountMin = kMinutes[SelectMinutes];
+    d.CountMin = kMinutes[SelectMinutes];
     if (SelectMinutes == 0)
         f.lcd.show(Slot::s1000, GlyphSet::a, Glyph::Blank);
-    f.lcd.show(Slot::s0100, GlyphSet::a, CountMin);
+    f.lcd.show(Slot::s0100, GlyphSet::a, d.CountMin);
     f.lcd.show(Slot::s0010, GlyphSet::a, 0);
     f.lcd.show(Slot::s0001, GlyphSet::a, 0);
     f.lcd.show(Slot::t10, GlyphSet::b, Glyph::Blank);
-    f.lcd.show(Slot::t01, GlyphSet::b, CountMin);
+    f.lcd.show(Slot::t01, GlyphSet::b, d.CountMin);
 }
 
 void Countdown::Mode_Countdown()
 {
-    --CountMin;
-    CountSec = 60;
+    --d.CountMin;
+    d.CountSec = 60;
     f.TimeStart = f.now;
-    CountdownRun = CountdownState::Counting;
+    d.CountdownRun = CountdownState::Counting;
 }
 
 void Countdown::buttonA()
 {
-    if (CountdownRun == CountdownState::Idle) {
+    if (d.CountdownRun == CountdownState::Idle) {
         Mode_Countdown();
         return;
     }
-    CountdownRun = CountdownState::Idle;
-    DispMode_Countdown(CountdownSelect);
+    d.CountdownRun = CountdownState::Idle;
+    DispMode_Countdown(d.CountdownSelect);
 }
 
 void Countdown::buttonB()
 {
-    if (CountdownRun != CountdownState::Idle)
+    if (d.CountdownRun != CountdownState::Idle)
         return;
-    CountdownSelect = CountdownSelect > 1 ? 0 : static_cast<int16_t>(CountdownSelect + 1);
-    DispMode_Countdown(CountdownSelect);
+    d.CountdownSelect = d.CountdownSelect > 1 ? 0 : static_cast<int16_t>(d.CountdownSelect + 1);
+    DispMode_Countdown(d.CountdownSelect);
 }
 
 void Countdown::pass()
 {
-    if (CountdownRun != CountdownState::Counting)
+    if (d.CountdownRun != CountdownState::Counting)
         return;
     if (!kSecond.take(f))
         return;
-    if (CountSec >= 1) {
-        --CountSec;
+    if (d.CountSec >= 1) {
+        --d.CountSec;
     } else {
-        CountSec = 59;
-        if (CountMin < 1) {
-            CountdownRun = CountdownState::Finished;
+        d.CountSec = 59;
+        if (d.CountMin < 1) {
+            d.CountdownRun = CountdownState::Finished;
             return;
         }
-        --CountMin;
+        --d.CountMin;
     }
-    f.lcd.show(Slot::s0100, GlyphSet::a, CountMin);
-    f.lcd.show(Slot::s0010, GlyphSet::a, CountSec / 10);
-    f.lcd.show(Slot::s0001, GlyphSet::a, CountSec % 10);
+    f.lcd.show(Slot::s0100, GlyphSet::a, d.CountMin);
+    f.lcd.show(Slot::s0010, GlyphSet::a, d.CountSec / 10);
+    f.lcd.show(Slot::s0001, GlyphSet::a, d.CountSec % 10);
 }
 
 } // namespace tw

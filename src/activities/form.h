@@ -18,6 +18,7 @@ namespace tw {
 
 // The device's modes, in SELECT's order; the value is ModeNo as stored.
 enum class Mode : int16_t { STNG = 0, TIME = 1, STOP = 2, SLOT = 3, TYPE = 4 };
+inline constexpr int kModeCount = 5;
 
 // What mode 2 shows (CountType).
 enum class CountFace : int16_t { Countdown = 0, Stopwatch = 1 };

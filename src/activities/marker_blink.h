@@ -11,9 +11,16 @@ namespace tw {
 
 class TypeGame;
 
+// The blinks' phases: plain data, kept in the device's state.
+struct MarkerBlinkData {
+    // 1: the next tick hides the marker; -1: it shows it.
+    int16_t Timer1Phase = 1;
+    int16_t ModeBlinkPhase = 1;
+};
+
 class MarkerBlink {
 public:
-    MarkerBlink(Form& form, const TypeGame& type) : f(form), m_type(type) {}
+    MarkerBlink(Form& form, MarkerBlinkData& data, const TypeGame& type) : f(form), d(data), m_type(type) {}
 
     void Timer1_Timer();
     void ModeBlink_Timer();
@@ -25,10 +32,8 @@ public:
 
 private:
     Form& f;
+    MarkerBlinkData& d;
     const TypeGame& m_type;
-    // 1: the next tick hides the marker; -1: it shows it.
-    int16_t Timer1Phase = 1;
-    int16_t ModeBlinkPhase = 1;
 };
 
 } // namespace tw

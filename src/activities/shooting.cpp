@@ -6,43 +6,47 @@ namespace tw {
 
 void Shooting::arm()
 {
-    if (ShotState != ShootingState::Idle)
+    if (d.ShotState != ShootingState::Idle)
         return;
-    ShotState = ShootingState::Armed;
-    ScoreBlinkOn = false;
+    d.ShotState = ShootingState::Armed;
+    d.ScoreBlinkOn = false;
     for (Slot s : kLargeDigits)
         f.lcd.setVisible(s, true);
     f.ScoreBlink.setInterval(0, f.now);
-    B_Count = 0;
-    A_Count = 0;
-    ShotTotal = 0;
-    m_recorder.arm();
+    d.B_Count = 0;
+    d.A_Count = 0;
+    d.ShotTotal = 0;
+    d.recorder.arm();
     f.lcd.show(Slot::t10, GlyphSet::b, 1);
     f.lcd.show(Slot::t01, GlyphSet::b, 0);
     DispMode_Shooting();
 }
 
-void Shooting::hit(Button button)
+void Shooting::hit(Button button, const HitFrom& from)
 {
     bool& downFlag = button == Button::A ? f.A_Down : f.B_Down;
-    int16_t& counter = button == Button::A ? A_Count : B_Count;
+    int16_t& counter = button == Button::A ? d.A_Count : d.B_Count;
     if (downFlag)
         return;
     downFlag = true;
+    // The score stops at kMaxScore: a script or a stuck device could
+    // otherwise carry it past its 16 bits, where it would wrap.
+    if (d.ShotTotal >= kMaxScore)
+        return;
     const HitButton recorded = button == Button::A ? HitButton::A : HitButton::B;
-    if (!ShotRunning && ShotState == ShootingState::Armed) {
+    if (!d.ShotRunning && d.ShotState == ShootingState::Armed) {
         // The starting hit counts here and only here: the run goes on as a
         // state machine, so this press never reaches the counting branch.
         ++counter;
-        m_recorder.begin(f.now, m_history ? m_history->wallClockMs() : 0, recorded, m_source, m_sourceName);
-        ShotRunning = true;
+        d.recorder.begin(f.now, m_outside.wallAt(f.now), recorded, from.source, from.name);
+        d.ShotRunning = true;
         Mode_Shooting();
         Mode_ShootingCount();
         return;
     }
-    if (ShotRunning) {
+    if (d.ShotRunning) {
         ++counter;
-        m_recorder.hit(f.now, recorded, m_source, m_sourceName);
+        d.recorder.hit(f.now, recorded, from.source, from.name);
         Mode_Shooting();
     }
 }
@@ -50,38 +54,39 @@ void Shooting::hit(Button button)
 void Shooting::showNumber(int value)
 {
     // Leading places stay blank; the units always show.
-    const ScoreDigits d = splitScore(value);
-    f.lcd.show(Slot::s1000, GlyphSet::a, value >= 1000 ? d.thousands : Glyph::Blank);
-    f.lcd.show(Slot::s0100, GlyphSet::a, value >= 100 ? d.hundreds : Glyph::Blank);
-    f.lcd.show(Slot::s0010, GlyphSet::a, value >= 10 ? d.tens : Glyph::Blank);
-    f.lcd.show(Slot::s0001, GlyphSet::a, d.units);
+    const ScoreDigits s = splitScore(value);
+    f.lcd.show(Slot::s1000, GlyphSet::a, value >= 1000 ? s.thousands : Glyph::Blank);
+    f.lcd.show(Slot::s0100, GlyphSet::a, value >= 100 ? s.hundreds : Glyph::Blank);
+    f.lcd.show(Slot::s0010, GlyphSet::a, value >= 10 ? s.tens : Glyph::Blank);
+    f.lcd.show(Slot::s0001, GlyphSet::a, s.units);
 }
 
 void Shooting::Mode_Shooting()
 {
-    ShotTotal = static_cast<int16_t>(A_Count + B_Count);
-    // Four places hold at most 9999; a run cannot get there by hand.
-    showNumber(ShotTotal > 9999 ? 9999 : ShotTotal);
+    d.ShotTotal = static_cast<int16_t>(d.A_Count + d.B_Count);
+    // Four places hold at most 9999; a run of a script can pass it (up to
+    // kMaxScore), and the LCD then stays at 9999.
+    showNumber(d.ShotTotal > 9999 ? 9999 : d.ShotTotal);
 }
 
 void Shooting::Mode_ShootingCount()
 {
     f.TimeStart = f.now;
-    ShotState = ShootingState::Running;
-    ShotRunning = true;
-    ShotSecondsLeft = kRunSeconds;
+    d.ShotState = ShootingState::Running;
+    d.ShotRunning = true;
+    d.ShotSecondsLeft = kRunSeconds;
 }
 
 void Shooting::pass()
 {
-    if (!ShotRunning)
+    if (!d.ShotRunning)
         return;
     if (!kSecond.take(f))
         return;
-    --ShotSecondsLeft;
-    f.lcd.show(Slot::t01, GlyphSet::b, ShotSecondsLeft);
+    --d.ShotSecondsLeft;
+    f.lcd.show(Slot::t01, GlyphSet::b, d.ShotSecondsLeft);
     f.lcd.show(Slot::t10, GlyphSet::b, Glyph::Blank);
-    if (ShotSecondsLeft == 0)
+    if (d.ShotSecondsLeft == 0)
         endOfWindow();
 }
 
@@ -96,63 +101,60 @@ void Shooting::unlock(int16_t score)
 void Shooting::Load_MAX(std::optional<int16_t> stored)
 {
     if (stored)
-        BestScore = *stored;
-    unlock(BestScore);
+        d.BestScore = *stored;
+    unlock(d.BestScore);
 }
 
 void Shooting::endOfWindow()
 {
     // The run's own score, before the comparison: a run of 130 to 159 sets
     // level 2 even above a better stored best, until the best is read again.
-    unlock(ShotTotal);
-    const bool newBest = ShotTotal > BestScore;
-    ShotState = ShootingState::Idle;
-    ShotRunning = false;
-    m_showsScore = true;
-    // The run goes into the history before its best into the settings: a
-    // kill between the two leaves a run without its best, never a best
-    // without its run.
-    if (m_history)
-        m_history->shotRunFinished(m_recorder.finish(ShotTotal, A_Count, B_Count, newBest));
+    unlock(d.ShotTotal);
+    const bool newBest = d.ShotTotal > d.BestScore;
+    d.ShotState = ShootingState::Idle;
+    d.ShotRunning = false;
+    d.showsScore = true;
+    // The run goes out before its best: released in this order, a kill
+    // between the two leaves a run without its best, never a best without
+    // its run.
+    m_out.put(f.now, d.recorder.finish(d.ShotTotal, d.A_Count, d.B_Count, newBest));
     if (!newBest)
         return;
-    BestScore = ShotTotal;
-    ScoreBlinkOn = true;
-    ScoreBlinkPhase = 1;
+    d.BestScore = d.ShotTotal;
+    d.ScoreBlinkOn = true;
+    d.ScoreBlinkPhase = 1;
     f.ScoreBlink.setInterval(BlinkTimer::kBlinkMs, f.now);
-    const std::optional<int16_t> held = m_host.newBestScore(BestScore);
-    // The better stored best counts from now on, as the next read would have it.
-    if (held && *held > BestScore)
-        Load_MAX(held);
-    // What the store holds is what the history says: a best as good or
-    // better stored by another instance means this run set none.
-    if (m_history && held && *held != ShotTotal)
-        m_history->lastRunNotBest();
+    m_out.put(f.now, NewBest{d.BestScore});
 }
 
 void Shooting::DispMode_Shooting()
 {
-    Load_MAX(m_host.storedBestScore());
-    m_showsScore = false;
-    int best = BestScore;
-    if (best >= 9999)
-        best = 9999;
+    // The best as stored, or as still waiting to be stored: both are the
+    // player's.
+    std::optional<int16_t> best = m_outside.storedBest;
+    if (const std::optional<int16_t> held = m_out.heldBest(); held && (!best || *held > *best))
+        best = held;
+    Load_MAX(best);
+    d.showsScore = false;
+    int shown = d.BestScore;
+    if (shown >= 9999)
+        shown = 9999;
     // Only a hand-edited store gives a negative best; show it as nothing won.
-    if (best < 0)
-        best = 0;
-    showNumber(best);
+    if (shown < 0)
+        shown = 0;
+    showNumber(shown);
     f.lcd.setVisible(Slot::dot, false);
 }
 
 void Shooting::ScoreBlink_Timer()
 {
     // ScoreBlink ticks only in STNG after a new best; the original design's guard is kept as it costs nothing.
-    if (!ScoreBlinkOn || f.ModeNo != Mode::STNG)
+    if (!d.ScoreBlinkOn || f.ModeNo != Mode::STNG)
         return;
-    const bool show = ScoreBlinkPhase != 1;
+    const bool show = d.ScoreBlinkPhase != 1;
     for (Slot s : kLargeDigits)
         f.lcd.setVisible(s, show);
-    ScoreBlinkPhase = static_cast<int16_t>(-ScoreBlinkPhase);
+    d.ScoreBlinkPhase = static_cast<int16_t>(-d.ScoreBlinkPhase);
 }
 
 } // namespace tw

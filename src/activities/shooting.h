@@ -2,11 +2,12 @@
 #pragma once
 
 #include <optional>
-#include <string_view>
 
 #include "activities/activity.h"
 #include "activities/fixed_step.h"
 #include "activities/form.h"
+#include "activities/outbox.h"
+#include "activities/outside.h"
 #include "activities/shot_recorder.h"
 #include "host/run_history.h"
 
@@ -15,39 +16,50 @@ namespace tw {
 // The stage of a measurement, ShotState; the values are the original design's.
 enum class ShootingState : int16_t { Idle = 0, Armed = 1, Running = 2 };
 
-// Where the best score is kept between runs. The device implements it with
-// its settings; the run reads and reports through it and knows no more.
-class ShootingHost {
-public:
-    virtual ~ShootingHost() = default;
-    // The best score as stored now, or nothing when its text no longer
-    // converts (possible only when the store was edited during the run).
-    virtual std::optional<int16_t> storedBestScore() = 0;
-    // A run has just set a new best: keep it at once. Returns the best now
-    // stored, which another instance may have raised further (nothing when
-    // its text does not convert).
-    virtual std::optional<int16_t> newBestScore(int16_t score) = 0;
+// A shooting run's state: plain data, kept in the device's state.
+struct ShootingData {
+    ShootingState ShotState = ShootingState::Idle;
+    bool ShotRunning = false;
+    int16_t A_Count = 0;
+    int16_t B_Count = 0;
+    int16_t ShotTotal = 0;
+    int16_t BestScore = 0;
+    bool ScoreBlinkOn = false;
+    int16_t ScoreBlinkPhase = 0;
+    int16_t ShotSecondsLeft = 0;
+    bool showsScore = false;
+    ShotRecorder recorder;
 };
 
 class Shooting : public TimedActivity {
 public:
     static constexpr int kRunSeconds = 10;
+    // The most a run can score: one hit of each button in every millisecond
+    // of the run, as many as the history keeps twice over. Far beyond any
+    // hand, it keeps the score inside its 16 bits and the stored best
+    // inside its four hexadecimal digits (4E22).
+    static constexpr int16_t kMaxScore = 2 * kMaxRunHits;
     enum class Button { A, B };
 
-    // `history`, when there is one, is told of every finished run.
-    Shooting(Form& form, ShootingHost& host, RunHistory* history) : f(form), m_host(host), m_history(history) {}
+    // Finished runs and new bests go into `out`; the best stored and the wall
+    // clock are read from `outside`.
+    Shooting(Form& form, ShootingData& data, Outbox& out, const Outside& outside)
+        : f(form), d(data), m_out(out), m_outside(outside)
+    {
+    }
 
     // START in STNG.
     void arm();
-    // A or B in STNG: the hit step with the button's held flag.
-    void hit(Button button);
+    // A or B in STNG: the hit step with the button's held flag. `from` says
+    // how it arrived and what played it, for the record.
+    void hit(Button button, const HitFrom& from = {});
     // SELECT into TIME drops an armed measurement.
-    void disarm() { ShotState = ShootingState::Idle; }
-    ShootingState state() const { return ShotState; }
+    void disarm() { d.ShotState = ShootingState::Idle; }
+    ShootingState state() const { return d.ShotState; }
     // After a run the LCD shows its score until START or SELECT; a new best
     // blinks.
-    bool showsScore() const { return m_showsScore; }
-    bool newBestBlinks() const { return ScoreBlinkOn; }
+    bool showsScore() const { return d.showsScore; }
+    bool newBestBlinks() const { return d.ScoreBlinkOn; }
 
     // Takes the stored best score (nothing: keep the one in memory) and
     // raises ModeLimit from it; never lowers it.
@@ -58,15 +70,7 @@ public:
     void DispMode_Shooting();
     void ScoreBlink_Timer();
 
-    // How the hits that follow arrive and what plays them, for the record:
-    // `name` must outlive the hits it is set for.
-    void setHitSource(HitSource source, std::string_view name)
-    {
-        m_source = source;
-        m_sourceName = name;
-    }
-
-    bool running() const override { return ShotRunning; }
+    bool running() const override { return d.ShotRunning; }
     std::optional<int64_t> nextDue() const override { return kSecond.due(f); }
     void pass() override;
 
@@ -77,22 +81,9 @@ private:
 
     static constexpr FixedStep kSecond{1000};
     Form& f;
-    ShootingHost& m_host;
-    RunHistory* m_history;
-    ShotRecorder m_recorder;
-    HitSource m_source = HitSource::Key;
-    std::string_view m_sourceName = kKeyboardSource;
-
-    ShootingState ShotState = ShootingState::Idle;
-    bool ShotRunning = false;
-    int16_t A_Count = 0;
-    int16_t B_Count = 0;
-    int16_t ShotTotal = 0;
-    int16_t BestScore = 0;
-    bool ScoreBlinkOn = false;
-    int16_t ScoreBlinkPhase = 0;
-    int16_t ShotSecondsLeft = 0;
-    bool m_showsScore = false;
+    ShootingData& d;
+    Outbox& m_out;
+    const Outside& m_outside;
 };
 
 } // namespace tw

@@ -29,36 +29,36 @@ void Stopwatch::Mode_Stop()
 void Stopwatch::pass()
 {
     using S = StopwatchState;
-    if (!StopRun)
+    if (!d.StopRun)
         return;
-    if (StopState == S::Resuming) {
+    if (d.StopState == S::Resuming) {
         // Leave out the time the watch stood still.
         f.TimeStart += f.now - f.TimeNow;
-        StopState = S::Running;
+        d.StopState = S::Running;
     }
-    if (StopState == S::Stopped)
+    if (d.StopState == S::Stopped)
         return;
     f.TimeNow = f.now;
     f.TimeElapsed = f.TimeNow - f.TimeStart;
     // Time never runs back in the core; a negative reading would show zero, as in the original design.
     const int64_t ms = f.TimeElapsed < 0 ? 0 : f.TimeElapsed % kHour;
-    const TimeDigits d = splitMilliseconds(ms);
-    if (StopState != S::Split) {
-        f.lcd.show(Slot::s1000, GlyphSet::a, d.tenMinutes);
-        f.lcd.show(Slot::s0100, GlyphSet::a, d.minutes);
-        f.lcd.show(Slot::s0010, GlyphSet::a, d.tenSeconds);
-        f.lcd.show(Slot::s0001, GlyphSet::a, d.seconds);
-        f.lcd.show(Slot::t10, GlyphSet::b, d.tenths);
-        f.lcd.show(Slot::t01, GlyphSet::b, d.hundredths);
+    const TimeDigits t = splitMilliseconds(ms);
+    if (d.StopState != S::Split) {
+        f.lcd.show(Slot::s1000, GlyphSet::a, t.tenMinutes);
+        f.lcd.show(Slot::s0100, GlyphSet::a, t.minutes);
+        f.lcd.show(Slot::s0010, GlyphSet::a, t.tenSeconds);
+        f.lcd.show(Slot::s0001, GlyphSet::a, t.seconds);
+        f.lcd.show(Slot::t10, GlyphSet::b, t.tenths);
+        f.lcd.show(Slot::t01, GlyphSet::b, t.hundredths);
     }
-    if (StopState == S::NewSplit)
-        StopState = S::Split;
+    if (d.StopState == S::NewSplit)
+        d.StopState = S::Split;
 }
 
 std::optional<int64_t> Stopwatch::nextDue() const
 {
     // Stopped or split, the display changes only on a press.
-    if (StopState != StopwatchState::Running)
+    if (d.StopState != StopwatchState::Running)
         return std::nullopt;
     const int64_t elapsed = f.now - f.TimeStart;
     if (elapsed < 0)
@@ -69,36 +69,36 @@ std::optional<int64_t> Stopwatch::nextDue() const
 void Stopwatch::Mode_Countdown_Stop_Clear()
 {
     m_countdown.cancel();
-    StopState = StopwatchState::Reset;
-    StopRun = false;
+    d.StopState = StopwatchState::Reset;
+    d.StopRun = false;
     m_marker.markerSteady();
 }
 
 void Stopwatch::buttonA()
 {
     using S = StopwatchState;
-    switch (StopState) {
+    switch (d.StopState) {
     case S::Reset:
-        if (!StopRun) {
-            StopState = S::Running;
-            StopRun = true;
+        if (!d.StopRun) {
+            d.StopState = S::Running;
+            d.StopRun = true;
             Mode_Stop();
         }
         break;
     case S::Running:
-        StopState = S::Stopped;
+        d.StopState = S::Stopped;
         m_marker.markerSteady();
         break;
-    case S::Stopped: StopState = S::Resuming; break;
+    case S::Stopped: d.StopState = S::Resuming; break;
     // The pass right after each press takes up Resuming and NewSplit, so no
     // press finds them; the original design's table is kept all the same.
     case S::Resuming:
-        StopState = S::Running;
+        d.StopState = S::Running;
         m_marker.markerBlinking();
         break;
     case S::Split:
         m_marker.markerSteady();
-        StopState = S::Running;
+        d.StopState = S::Running;
         break;
     case S::NewSplit: break;
     }
@@ -107,18 +107,18 @@ void Stopwatch::buttonA()
 void Stopwatch::buttonB()
 {
     using S = StopwatchState;
-    switch (StopState) {
+    switch (d.StopState) {
     case S::Running:
-        StopState = S::Split;
+        d.StopState = S::Split;
         if (f.Timer1.Interval() == 0)
             m_marker.markerBlinking();
         break;
     case S::Stopped:
-        StopState = S::Reset;
-        StopRun = false;
+        d.StopState = S::Reset;
+        d.StopRun = false;
         Mode_Stop();
         break;
-    case S::Split: StopState = S::NewSplit; break;
+    case S::Split: d.StopState = S::NewSplit; break;
     case S::Reset:
     case S::Resuming:
     case S::NewSplit: break;

@@ -20,9 +20,16 @@ enum class StopwatchState : int16_t {
     NewSplit = 9, // the loop shows one new reading, then Split
 };
 
+// The stopwatch's state: plain data, kept in the device's state.
+struct StopwatchData {
+    StopwatchState StopState = StopwatchState::Reset;
+    bool StopRun = false;
+};
+
 class Stopwatch : public TimedActivity {
 public:
-    Stopwatch(Form& form, Countdown& countdown, MarkerBlink& marker) : f(form), m_countdown(countdown), m_marker(marker)
+    Stopwatch(Form& form, StopwatchData& data, Countdown& countdown, MarkerBlink& marker)
+        : f(form), d(data), m_countdown(countdown), m_marker(marker)
     {
     }
 
@@ -36,9 +43,9 @@ public:
     // B: split, new split, reset when stopped.
     void buttonB();
 
-    StopwatchState state() const { return StopState; }
+    StopwatchState state() const { return d.StopState; }
 
-    bool running() const override { return StopRun; }
+    bool running() const override { return d.StopRun; }
     // While the live time shows, the next change of the hundredths.
     std::optional<int64_t> nextDue() const override;
     void pass() override;
@@ -46,10 +53,9 @@ public:
 private:
     void showZero();
     Form& f;
+    StopwatchData& d;
     Countdown& m_countdown;
     MarkerBlink& m_marker;
-    StopwatchState StopState = StopwatchState::Reset;
-    bool StopRun = false;
 };
 
 } // namespace tw

@@ -6,38 +6,37 @@ namespace tw {
 
 void TypeGame::Mode_Type()
 {
-    TypePos = 0;
+    d.TypePos = 0;
     m_random.reseed();
-    for (auto& d : TypeItems)
-        d = static_cast<int16_t>(10 * m_random.next());
+    for (auto& item : d.TypeItems)
+        item = static_cast<int16_t>(10 * m_random.next());
     for (Slot s : kLargeDigits)
         f.lcd.setVisible(s, true);
     for (int k = 0; k < 4; ++k)
-        f.lcd.show(kLargeDigits[k], GlyphSet::a, TypeItems[k]);
+        f.lcd.show(kLargeDigits[k], GlyphSet::a, d.TypeItems[k]);
     f.lcd.show(Slot::t10, GlyphSet::b, Glyph::Blank);
     f.lcd.show(Slot::t01, GlyphSet::b, 0);
 }
 
 void TypeGame::Mode_Type_run(const int16_t& type_val)
 {
-    if (TypePos > kDigits - 1 || TypeItems[TypePos] != type_val)
+    if (d.TypePos > kDigits - 1 || d.TypeItems[d.TypePos] != type_val)
         return;
-    if (TypePos == 0) {
+    if (d.TypePos == 0) {
         f.TimeStart = f.now;
-        m_startedAt = m_history ? m_history->wallClockMs() : 0;
+        d.startedAt = m_outside.wallAt(f.now);
         f.ModeBlink.setInterval(BlinkTimer::kBlinkMs, f.now);
     }
-    ++TypePos;
+    ++d.TypePos;
     for (int k = 0; k < 4; ++k) {
-        const int i = TypePos + k;
-        f.lcd.show(kLargeDigits[k], GlyphSet::a, i < kDigits ? TypeItems[i] : Glyph::Blank);
+        const int i = d.TypePos + k;
+        f.lcd.show(kLargeDigits[k], GlyphSet::a, i < kDigits ? d.TypeItems[i] : Glyph::Blank);
     }
-    f.lcd.show(Slot::t10, GlyphSet::b, TypePos < 10 ? Glyph::Blank : TypePos / 10);
-    f.lcd.show(Slot::t01, GlyphSet::b, TypePos % 10);
-    if (TypePos == kDigits) {
+    f.lcd.show(Slot::t10, GlyphSet::b, d.TypePos < 10 ? Glyph::Blank : d.TypePos / 10);
+    f.lcd.show(Slot::t01, GlyphSet::b, d.TypePos % 10);
+    if (d.TypePos == kDigits) {
         showResult();
-        if (m_history)
-            m_history->typeRaceFinished({m_startedAt, f.TimeNow - f.TimeStart});
+        m_out.put(f.now, TypeRace{d.startedAt, f.TimeNow - f.TimeStart});
     }
 }
 
@@ -50,13 +49,13 @@ void TypeGame::showResult()
     f.TimeElapsed = f.TimeNow - f.TimeStart;
     if (f.TimeElapsed >= kLongestMs)
         f.TimeElapsed = kLongestMs;
-    const TimeDigits d = splitMilliseconds(f.TimeElapsed);
-    f.lcd.show(Slot::s1000, GlyphSet::a, d.tenMinutes == 0 ? Glyph::Blank : d.tenMinutes);
-    f.lcd.show(Slot::s0100, GlyphSet::a, d.minutes);
-    f.lcd.show(Slot::s0010, GlyphSet::a, d.tenSeconds);
-    f.lcd.show(Slot::s0001, GlyphSet::a, d.seconds);
-    f.lcd.show(Slot::t10, GlyphSet::b, d.tenths);
-    f.lcd.show(Slot::t01, GlyphSet::b, d.hundredths);
+    const TimeDigits t = splitMilliseconds(f.TimeElapsed);
+    f.lcd.show(Slot::s1000, GlyphSet::a, t.tenMinutes == 0 ? Glyph::Blank : t.tenMinutes);
+    f.lcd.show(Slot::s0100, GlyphSet::a, t.minutes);
+    f.lcd.show(Slot::s0010, GlyphSet::a, t.tenSeconds);
+    f.lcd.show(Slot::s0001, GlyphSet::a, t.seconds);
+    f.lcd.show(Slot::t10, GlyphSet::b, t.tenths);
+    f.lcd.show(Slot::t01, GlyphSet::b, t.hundredths);
 }
 
 } // namespace tw

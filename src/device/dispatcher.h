@@ -5,46 +5,34 @@
 #include <cstdint>
 
 #include "activities/form.h"
+#include "host/run_history.h"
 #include "parts/key_codes.h"
 
 namespace tw {
 
-class Shooting;
-class Clock;
 class Stopwatch;
-class Countdown;
-class SlotMachine;
-class TypeGame;
 class Views;
-
-// What the dispatcher works on: each activity, through its named procedures.
-struct Activities {
-    Shooting& shooting;
-    Clock& clock;
-    Stopwatch& stopwatch;
-    Countdown& countdown;
-    SlotMachine& slot;
-    TypeGame& type;
-    Views& views;
-};
+struct Modes;
 
 class Dispatcher {
 public:
-    Dispatcher(Form& form, Activities activities) : f(form), m_activities(activities) {}
+    Dispatcher(Form& form, const Modes& modes, Stopwatch& stopwatch, Views& views)
+        : f(form), m_modes(modes), m_stopwatch(stopwatch), m_views(views)
+    {
+    }
 
     // No shift state is handed in: Shift, Ctrl and Alt with a key act as the
-    // key alone.
-    void Form_KeyDown(int16_t KeyCode);
+    // key alone. `from` says how the press arrived, for a run's record.
+    void Form_KeyDown(int16_t KeyCode, const HitFrom& from = {});
     void Form_KeyUp(int16_t KeyCode);
 
 private:
     void select();
-    void start();
-    void buttonA();
-    void buttonB();
 
     Form& f;
-    Activities m_activities;
+    const Modes& m_modes;
+    Stopwatch& m_stopwatch;
+    Views& m_views;
 };
 
 } // namespace tw

@@ -12,7 +12,9 @@ namespace tw {
 
 class RandomTape : public RandomSource {
 public:
-    explicit RandomTape(RandomSource& source) : m_source(source) {}
+    // The position on the tape is `position`, which the device keeps in its
+    // state so that a rollback puts it back with the rest.
+    RandomTape(RandomSource& source, size_t& position) : m_source(source), m_position(position) {}
 
     // Draws again from the tape while it matches what is asked; from the
     // first difference on, the source draws and the rest of the tape goes.
@@ -20,7 +22,6 @@ public:
     double next() override;
 
     size_t position() const { return m_position; }
-    void rewind(size_t position) { m_position = position; }
     // The draws before `position` will not be asked for again.
     void forget(size_t position);
 
@@ -31,7 +32,7 @@ private:
     };
     RandomSource& m_source;
     std::vector<Draw> m_draws;
-    size_t m_position = 0;
+    size_t& m_position;
 };
 
 } // namespace tw

@@ -42,6 +42,8 @@ ShownTime watchTime(const Lcd& lcd)
     return t;
 }
 
+} // namespace
+
 void readShooting(const Form& f, const Shooting& shooting, Reading& r)
 {
     r.count = largeNumber(f.lcd);
@@ -120,41 +122,6 @@ void readType(const Form& f, const TypeGame& type, Reading& r)
             break;
         r.digits[r.digitCount++] = static_cast<int8_t>(d);
     }
-}
-
-} // namespace
-
-Reading readingOf(const Form& f, const ReadingSources& sources)
-{
-    Reading r;
-    switch (f.ModeNo) {
-    case Mode::STNG:
-        r.mode = Label::STNG;
-        readShooting(f, sources.shooting, r);
-        break;
-    case Mode::TIME:
-        r.mode = Label::TIME;
-        readClock(f, r);
-        break;
-    case Mode::STOP:
-        if (f.CountType == CountFace::Countdown) {
-            r.mode = Label::CNTD;
-            readCountdown(f, sources.countdown, r);
-        } else {
-            r.mode = Label::STOP;
-            readStopwatch(f, sources.stopwatch, r);
-        }
-        break;
-    case Mode::SLOT:
-        r.mode = Label::SLOT;
-        readSlot(f, sources.slot, r);
-        break;
-    case Mode::TYPE:
-        r.mode = Label::TYPE;
-        readType(f, sources.type, r);
-        break;
-    }
-    return r;
 }
 
 Reading::Moment Reading::moment() const

@@ -78,17 +78,14 @@ struct Reading {
     Moment moment() const;
 };
 
-// The activities whose state the reading needs besides the LCD.
-struct ReadingSources {
-    const Shooting& shooting;
-    const Stopwatch& stopwatch;
-    const Countdown& countdown;
-    const SlotMachine& slot;
-    const TypeGame& type;
-};
-
-// The figures are read off the LCD (a slot hidden by a blink still counts);
-// the phase comes from the activities.
-Reading readingOf(const Form& f, const ReadingSources& sources);
+// What each mode's LCD reads as: the figures are read off the LCD (a slot
+// hidden by a blink still counts), the phase from the activity. The mode's
+// rules (device/modes.h) say which applies.
+void readShooting(const Form& f, const Shooting& shooting, Reading& r);
+void readClock(const Form& f, Reading& r);
+void readStopwatch(const Form& f, const Stopwatch& stopwatch, Reading& r);
+void readCountdown(const Form& f, const Countdown& countdown, Reading& r);
+void readSlot(const Form& f, const SlotMachine& slot, Reading& r);
+void readType(const Form& f, const TypeGame& type, Reading& r);
 
 } // namespace tw

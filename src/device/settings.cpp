@@ -1,8 +1,8 @@
 #include "device/settings.h"
 
+#include "activities/views.h"
 #include "parts/clock_kinds.h"
 #include "parts/skins.h"
-#include "parts/views.h"
 #include "parts/window_rules.h"
 #include "text/conversions.h"
 
@@ -42,9 +42,9 @@ std::string SettingsIo::get(const char* section, const char* key, const std::str
 
 void SettingsIo::Load_FormSkn()
 {
-    f.SkinNo = toInt16(get(kSetup, "SKIN", "0"));
+    f.SkinNo = toInt16(get(keys::SKIN));
     m_skins.select(f.SkinNo);
-    if (toInt16(get(kSetup, "COMPACT", "0")) != 0)
+    if (toInt16(get(keys::COMPACT)) != 0)
         m_views.VIEW_COMPACT_Click();
 }
 
@@ -53,11 +53,10 @@ void SettingsIo::Load_FormPos()
     const std::vector<Rect> screens = m_window.screens();
     const PointF centre = centredOn(screens.front());
     Point p;
-    p.x = toInt32(get(kSetup, "POSI_X", positionToText(centre.x)));
-    p.y = toInt32(get(kSetup, "POSI_Y", positionToText(centre.y)));
-    const bool compact = toInt16(get(kSetup, "COMPACT", "0")) != 0;
-    // "BEHIND" holds the always-in-front state: True keeps the window in front.
-    const bool inFront = toBool(get(kSetup, "BEHIND", "True"));
+    p.x = toInt32(get(kSetup, keys::POSI_X.key, positionToText(centre.x)));
+    p.y = toInt32(get(kSetup, keys::POSI_Y.key, positionToText(centre.y)));
+    const bool compact = toInt16(get(keys::COMPACT)) != 0;
+    const bool inFront = toBool(get(keys::BEHIND));
     const View view = compact ? View::Compact : View::Normal;
     p = clampToScreen(p, view, monitorFor(p, view, screens));
     f.menu.setChecked(MenuItem::TOP_VIEW, !inFront);
@@ -68,18 +67,18 @@ void SettingsIo::Load_FormPos()
 
 void SettingsIo::Load_TimeMode()
 {
-    const int16_t kind = toInt16(get(kSetup, "TIME", "0"));
+    const int16_t kind = toInt16(get(keys::TIME));
     m_clockKinds.select(kind >= 1 && kind <= 3 ? static_cast<ClockKind>(kind) : ClockKind::CLOCK_24);
 }
 
 int16_t SettingsIo::readBestScore()
 {
-    return bestScoreFromText(get(kMax, "SEC010", "0"));
+    return bestScoreFromText(get(keys::SEC010));
 }
 
 Mode SettingsIo::Load_Mode()
 {
-    const int16_t mode = toInt16(get(kSetup, "MODE", "-1"));
+    const int16_t mode = toInt16(get(keys::MODE));
     // -1, 0 and a mode out of reach enter STNG, which SELECT reaches from
     // the last mode of the cycle.
     if (mode < 1 || mode > f.ModeLimit + 1)
@@ -97,15 +96,15 @@ std::optional<int16_t> SettingsIo::saveBestScore(int score)
             return std::nullopt;
         return bestScoreToText(score);
     };
-    return storedBest(m_store.update(kMax, "SEC010", keepBetter));
+    return storedBest(m_store.update(keys::SEC010.section, keys::SEC010.key, keepBetter));
 }
 
 Point SettingsIo::storedOrCentredPosition()
 {
     const PointF c = centredOn(m_window.screens().front());
     try {
-        return {toInt32(get(kSetup, "POSI_X", positionToText(c.x))),
-                toInt32(get(kSetup, "POSI_Y", positionToText(c.y)))};
+        return {toInt32(get(kSetup, keys::POSI_X.key, positionToText(c.x))),
+                toInt32(get(kSetup, keys::POSI_Y.key, positionToText(c.y)))};
     } catch (const SettingsError&) {
         return {roundHalfEven(c.x), roundHalfEven(c.y)};
     }
@@ -116,24 +115,21 @@ void SettingsIo::saveAtExit(bool reset)
     SettingsStore& s = m_store;
     // A window that was never placed has no place of its own worth keeping.
     const Point p = m_positionRestored ? m_window.position() : storedOrCentredPosition();
-    s.SaveSetting(kSetup, "POSI_X", positionToText(static_cast<float>(p.x)));
-    s.SaveSetting(kSetup, "POSI_Y", positionToText(static_cast<float>(p.y)));
+    save(keys::POSI_X, positionToText(static_cast<float>(p.x)));
+    save(keys::POSI_Y, positionToText(static_cast<float>(p.y)));
     if (reset) {
-        s.SaveSetting(kSetup, "SKIN", "0");
-        s.SaveSetting(kSetup, "COMPACT", "0");
-        s.SaveSetting(kSetup, "TIME", "0");
-        s.SaveSetting(kSetup, "BEHIND", "True");
-        s.SaveSetting(kSetup, "MODE", "0");
+        for (const StoredKey& k : {keys::SKIN, keys::COMPACT, keys::TIME, keys::BEHIND, keys::MODE})
+            save(k, k.reset);
         // A best that reads is the player's record, whatever else did not:
         // it stays, and with it what it unlocks.
-        if (!storedBest(s.GetSetting(kMax, "SEC010")))
-            s.SaveSetting(kMax, "SEC010", "00");
+        if (!storedBest(s.GetSetting(keys::SEC010.section, keys::SEC010.key)))
+            save(keys::SEC010, keys::SEC010.reset);
     } else {
-        s.SaveSetting(kSetup, "SKIN", intToText(f.SkinNo));
-        s.SaveSetting(kSetup, "COMPACT", f.ViewType == View::Compact ? "1" : "0");
-        s.SaveSetting(kSetup, "TIME", intToText(static_cast<int16_t>(f.ClockType)));
-        s.SaveSetting(kSetup, "BEHIND", boolToText(f.menu.checked(MenuItem::TOP_VIEW)));
-        s.SaveSetting(kSetup, "MODE", intToText(static_cast<int16_t>(f.ModeNo)));
+        save(keys::SKIN, intToText(f.SkinNo));
+        save(keys::COMPACT, f.ViewType == View::Compact ? "1" : "0");
+        save(keys::TIME, intToText(static_cast<int16_t>(f.ClockType)));
+        save(keys::BEHIND, boolToText(f.menu.checked(MenuItem::TOP_VIEW)));
+        save(keys::MODE, intToText(static_cast<int16_t>(f.ModeNo)));
     }
     s.flush();
 }

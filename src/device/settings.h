@@ -17,6 +17,27 @@ class ClockKinds;
 inline constexpr const char* kSetup = "SETUP";
 inline constexpr const char* kMax = "MAX";
 
+// Every stored key, declared once: where it lives, what a missing key reads
+// as, and what a reset stores. The position's keys read as the centre of
+// the first monitor when missing, which no constant says.
+struct StoredKey {
+    const char* section;
+    const char* key;
+    const char* missing;
+    const char* reset;
+};
+namespace keys {
+inline constexpr StoredKey SKIN{kSetup, "SKIN", "0", "0"};
+inline constexpr StoredKey COMPACT{kSetup, "COMPACT", "0", "0"};
+inline constexpr StoredKey TIME{kSetup, "TIME", "0", "0"};
+// "BEHIND" holds the always-in-front state: True keeps the window in front.
+inline constexpr StoredKey BEHIND{kSetup, "BEHIND", "True", "True"};
+inline constexpr StoredKey MODE{kSetup, "MODE", "-1", "0"};
+inline constexpr StoredKey POSI_X{kSetup, "POSI_X", nullptr, nullptr};
+inline constexpr StoredKey POSI_Y{kSetup, "POSI_Y", nullptr, nullptr};
+inline constexpr StoredKey SEC010{kMax, "SEC010", "0", "00"};
+} // namespace keys
+
 // Sets the shared form variables to their start values; each activity starts
 // from its own. Spelt as in the original design (ARCHITECTURE.md, glossary).
 void DefaltVar(Form& f);
@@ -51,6 +72,8 @@ public:
 
 private:
     std::string get(const char* section, const char* key, const std::string& def);
+    std::string get(const StoredKey& key) { return get(key.section, key.key, key.missing); }
+    void save(const StoredKey& key, const std::string& text) { m_store.SaveSetting(key.section, key.key, text); }
     Point storedOrCentredPosition();
 
     Form& f;

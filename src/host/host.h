@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-// The fourth service, the desktop window, belongs to the display.
+// The fourth service, the desktop window, is in window_host.h.
 #include "host/run_history.h"
-#include "parts/window_host.h"
+#include "host/window_host.h"
 
 namespace tw {
 

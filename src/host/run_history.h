@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tw {
@@ -19,6 +20,13 @@ inline constexpr int kHitSourceCount = 3;
 // stable in every language; a controller is named as the kernel names it.
 inline constexpr const char* kKeyboardSource = "keyboard";
 inline constexpr const char* kMouseSource = "mouse";
+
+// How a press arrived and what played it, as it travels with its input.
+// `name` is borrowed for the press's handling only.
+struct HitFrom {
+    HitSource source = HitSource::Key;
+    std::string_view name = kKeyboardSource;
+};
 
 struct Hit {
     int32_t ms = 0; // arrival after the run's first hit, which is at 0

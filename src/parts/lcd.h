@@ -80,11 +80,10 @@ public:
 
     const SlotState& operator[](Slot slot) const { return m_slots[static_cast<int>(slot)]; }
 
-    // Increases on every change; the shell repaints when it moved.
+    // Increases on every change. It is part of the LCD's value, so a copy
+    // put back comes back with its own count: the device keeps the revision
+    // the shell sees, which never goes back.
     uint64_t revision() const { return m_revision; }
-    // After the LCD was put back to an earlier state: a revision beyond any
-    // the shell may have seen.
-    void continueAfter(uint64_t revision) { m_revision = std::max(m_revision, revision) + 1; }
 
     // What a player sees in the figure places: four large places (with ':'
     // after the second while the colon is lit), a blank, two small places.

@@ -51,12 +51,19 @@ bool isFace(Slot slot)
 
 const QPoint kFace(kFaceOffset.x, kFaceOffset.y);
 
-// How often the device is told what is final, and how far behind "now". A
-// program that runs reads its input within milliseconds of the stamp; one
-// held up is caught by a commit timer firing late (below), so the lag only
-// has to cover a hold-up too short to catch and the reading after it.
-constexpr int kCommitEveryMs = 500;
+// How often the device is told what is final while something waits for it.
+// On X11 each commit tick asks the server for a stamp of its clock: once
+// that answer has been read, every key and click the server stamped before
+// it has been read too, so the next tick commits up to it (and no closer to
+// now than a controller's thread may lag). Elsewhere nothing tells what is
+// still queued, and the commit stays a safe distance behind now. A program
+// held up is caught by a commit timer firing late (below); a hold-up shorter
+// than a tick and that lateness is not, so a controller's press, read by
+// its own thread, gets that long to arrive.
+constexpr int kCommitEveryMs = 250;
+constexpr int64_t kControllerLagMs = 600;
 constexpr int64_t kCommitLagMs = 2000;
+constexpr int64_t kAnswerSettledMs = 30;
 // A commit timer this late means the program was stopped or starved: what the
 // server stamped meanwhile may still wait to be read.
 constexpr int64_t kHeldUpMs = 250;
@@ -77,6 +84,8 @@ DeviceWindow::DeviceWindow(SettingsStore& store, LocalClock& clock, RandomSource
     connect(&m_wake, &QTimer::timeout, this, &DeviceWindow::wake);
     m_commit.setSingleShot(true);
     connect(&m_commit, &QTimer::timeout, this, &DeviceWindow::commitTime);
+    m_settle.setSingleShot(true);
+    connect(&m_settle, &QTimer::timeout, this, &DeviceWindow::settle);
 }
 
 DeviceWindow::~DeviceWindow()
@@ -94,11 +103,11 @@ void DeviceWindow::useControllers(Controllers& controllers)
     m_controllers = &controllers;
     connect(&controllers, &Controllers::keyDown, this, [this](int16_t code, int64_t at, const QString& controller) {
         m_device.padDown(code, controller.toStdString(), at);
-        settle();
+        settleAfterInput();
     });
     connect(&controllers, &Controllers::keyUp, this, [this](int16_t code, int64_t at) {
         m_device.keyUp(code, at);
-        settle();
+        settleAfterInput();
     });
 }
 
@@ -139,21 +148,35 @@ void DeviceWindow::start()
     if (QWindow* w = windowHandle())
         x11::prepare(*w);
     show();
+    // The server's clock is learnt before the first input counts by it.
+    if (QWindow* w = windowHandle())
+        x11::requestServerTime(*w);
     settle();
-    m_commitDue = tickNow() + kCommitEveryMs;
-    m_commit.start(kCommitEveryMs);
 }
 
 int64_t DeviceWindow::arrival(const QInputEvent* event) const
 {
     // Only X11 stamps events with the monotonic clock.
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        return arrivalTick(systemClocks(), event->timestamp());
+        return arrivalTick(systemClocks(), event->timestamp(), m_serverClock);
     return tickNow();
+}
+
+void DeviceWindow::settleAfterInput()
+{
+    if (!m_device.replayPending()) {
+        settle();
+        return;
+    }
+    // Posted behind the events already queued: a queue read after a hold-up
+    // is handed in whole before the device plays it again.
+    if (!m_settle.isActive())
+        m_settle.start(0);
 }
 
 void DeviceWindow::settle()
 {
+    m_settle.stop();
     if (m_device.ended()) {
         m_wake.stop();
         m_commit.stop();
@@ -166,6 +189,11 @@ void DeviceWindow::settle()
     }
     repaintChanges();
     tellReading();
+    // No commit timer while nothing waits for one.
+    if (!m_commit.isActive() && m_device.commitWanted()) {
+        m_commitDue = tickNow() + kCommitEveryMs;
+        m_commit.start(kCommitEveryMs);
+    }
     const std::optional<int64_t> deadline = m_device.nextDeadline();
     if (!deadline) {
         m_wake.stop();
@@ -188,22 +216,49 @@ void DeviceWindow::commitTime()
     const int64_t now = tickNow();
     // Late: input stamped during the hold-up may not have been read yet, so
     // nothing is committed until a timer comes on time again.
-    if (now - m_commitDue <= kHeldUpMs) {
+    const bool onTime = now - m_commitDue <= kHeldUpMs;
+    QWindow* w = windowHandle();
+    if (onTime) {
         // Not past the time reached: advancing here would only make the
         // input still queued late.
-        m_device.commit(now - kCommitLagMs);
-        settle();
+        if (!w || !x11::requestServerTime(*w)) {
+            m_device.commit(now - kCommitLagMs);
+        } else if (m_answer && now - m_answer->readAt >= kAnswerSettledMs) {
+            // The events read before the answer have reached the window by
+            // now: an answer read a moment ago might be ahead of them.
+            m_device.commit(std::min(m_answer->upTo, now - kControllerLagMs));
+        }
+    } else if (w) {
+        x11::requestServerTime(*w);
     }
-    m_commitDue = now + kCommitEveryMs;
-    m_commit.start(kCommitEveryMs);
+    settle();
+    if (!m_device.commitWanted() && !m_device.ended())
+        m_commit.stop();
+    else if (!m_device.ended()) {
+        m_commitDue = now + kCommitEveryMs;
+        m_commit.start(kCommitEveryMs);
+    }
+}
+
+bool DeviceWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+{
+    if (QWindow* w = windowHandle()) {
+        if (const std::optional<unsigned long> stamp = x11::serverTimeOf(*w, eventType, message)) {
+            m_serverClock.learn(systemClocks().monotonicMs(), *stamp);
+            m_answer = ServerAnswer{arrivalTick(systemClocks(), *stamp, m_serverClock), tickNow()};
+            return true;
+        }
+    }
+    return QWidget::nativeEvent(eventType, message, result);
 }
 
 void DeviceWindow::repaintChanges()
 {
-    const Lcd& lcd = m_device.lcd();
-    if (lcd.revision() == m_paintedRevision)
+    const uint64_t revision = m_device.revision();
+    if (revision == m_paintedRevision)
         return;
-    m_paintedRevision = lcd.revision();
+    m_paintedRevision = revision;
+    const Lcd& lcd = m_device.lcd();
     QRegion dirty;
     bool whole = false;
     for (int i = 0; i < kSlotCount; ++i) {
@@ -318,20 +373,25 @@ void DeviceWindow::keyPressEvent(QKeyEvent* event)
     }
     // An auto-repeated press is still a press.
     m_device.keyDown(*code, arrival(event));
-    settle();
+    settleAfterInput();
 }
 
 void DeviceWindow::focusOutEvent(QFocusEvent* event)
 {
     m_keys.forgetHeld();
+    // Their releases go to another window: the device lets them go now.
+    m_device.focusLost(tickNow());
+    settle();
     QWidget::focusOutEvent(event);
 }
 
 void DeviceWindow::keyReleaseEvent(QKeyEvent* event)
 {
     // Auto-repeat may send a release before every repeated press; the key is
-    // still held.
-    if (event->isAutoRepeat())
+    // still held. Not so when the server sends no such releases: then Qt
+    // takes a real release followed in the same millisecond by the next
+    // press for a repeat, and the release must count.
+    if (event->isAutoRepeat() && !m_releasesAreReal)
         return;
     const std::optional<int16_t> code = m_keys.released(event);
     if (!code) {
@@ -339,7 +399,7 @@ void DeviceWindow::keyReleaseEvent(QKeyEvent* event)
         return;
     }
     m_device.keyUp(*code, arrival(event));
-    settle();
+    settleAfterInput();
 }
 
 // --- mouse ------------------------------------------------------------------

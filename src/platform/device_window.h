@@ -15,6 +15,7 @@
 
 #include "device/device.h"
 #include "host/host.h"
+#include "host/ticks.h"
 #include "platform/history/history_launcher.h"
 #include "platform/input/key_reader.h"
 #include "platform/pictures.h"
@@ -53,6 +54,10 @@ public:
     void openControllers();
 
     Device& device() { return m_device; }
+    // The X server sends no release for a held key's repeats (main.cpp asks
+    // it so): every release is real, even one Qt takes for a repeat because
+    // the next press came in the same millisecond.
+    void setReleasesAreReal(bool real) { m_releasesAreReal = real; }
     Reading reading() const { return m_device.reading(); }
 
     // WindowHost
@@ -79,6 +84,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private slots:
     void onScreenChanged();
@@ -88,6 +94,9 @@ private:
     // After every call into the device: repaint what changed, set the wake-up,
     // and wind down when it has ended.
     void settle();
+    // After an input: settles now, or once the input queued behind it has
+    // been handed in too when the device waits to play late input.
+    void settleAfterInput();
     void repaintChanges();
     // Tells a listening screen reader of a change in the reading that matters.
     void tellReading();
@@ -108,6 +117,16 @@ private:
     QTimer m_wake;
     QTimer m_commit;
     int64_t m_commitDue = 0;
+    QTimer m_settle;
+    bool m_releasesAreReal = false;
+    // The X server's clock, learnt from round trips, and the last answer
+    // read: every input the server stamped up to `upTo` was read before it.
+    ServerClock m_serverClock;
+    struct ServerAnswer {
+        int64_t upTo;
+        int64_t readAt;
+    };
+    std::optional<ServerAnswer> m_answer;
     std::array<SlotState, kSlotCount> m_painted{};
     uint64_t m_paintedRevision = 0;
     QRegion m_shape;

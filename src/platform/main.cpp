@@ -244,6 +244,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QString::fromLatin1(tw::kVersion));
     // The device decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
+    bool releasesAreReal = false;
 #ifdef TAPWICK_HAVE_X11
     // Without this the X server sends a release before every repeated press
     // of a held key, and a busy program can take it for a real release: a
@@ -251,6 +252,7 @@ int main(int argc, char** argv)
     if (auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>()) {
         Bool supported = False;
         XkbSetDetectableAutoRepeat(x11->display(), True, &supported);
+        releasesAreReal = supported;
     }
 #endif
 
@@ -283,6 +285,7 @@ int main(int argc, char** argv)
             window.close();
     });
     window.useControllers(controllers);
+    window.setReleasesAreReal(releasesAreReal);
     closeOnTerminate(window);
     window.start();
     controllers.start();

@@ -10,6 +10,7 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <xcb/xproto.h>
 #endif
 
 namespace tw::x11 {
@@ -239,6 +240,36 @@ void prepare(QWindow& window)
     XFlush(d);
 }
 
+static Atom serverTimeAtom(Display* d)
+{
+    static const Atom atom = XInternAtom(d, "_TAPWICK_SERVER_TIME", False);
+    return atom;
+}
+
+bool requestServerTime(const QWindow& window)
+{
+    Display* d = display();
+    if (!d)
+        return false;
+    XChangeProperty(d, id(window), serverTimeAtom(d), XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XFlush(d);
+    return true;
+}
+
+std::optional<unsigned long> serverTimeOf(const QWindow& window, const QByteArray& eventType, void* message)
+{
+    Display* d = display();
+    if (!d || eventType != "xcb_generic_event_t")
+        return std::nullopt;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        return std::nullopt;
+    const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+    if (change->window != id(window) || change->atom != serverTimeAtom(d))
+        return std::nullopt;
+    return change->time;
+}
+
 #else
 
 std::optional<QPoint> origin(const QWindow&)
@@ -266,6 +297,15 @@ bool managerLetsWindowsOffScreen()
 }
 void setAbove(const QWindow&, bool) {}
 void prepare(QWindow&) {}
+
+bool requestServerTime(const QWindow&)
+{
+    return false;
+}
+std::optional<unsigned long> serverTimeOf(const QWindow&, const QByteArray&, void*)
+{
+    return std::nullopt;
+}
 
 #endif
 

@@ -48,4 +48,13 @@ void setAbove(const QWindow& window, bool above);
 // Before the window is first shown: no drop shadow (it would fill the hole).
 void prepare(QWindow& window);
 
+// Asks the X server for a stamp of its clock: an empty append to a property
+// of the window, which it answers with a property change stamped as it
+// makes it. Every event the server stamped before that reaches the program
+// before the answer. False off X11.
+bool requestServerTime(const QWindow& window);
+// The server's stamp when `message`, a native event of type `eventType`, is
+// that answer for `window`.
+std::optional<unsigned long> serverTimeOf(const QWindow& window, const QByteArray& eventType, void* message);
+
 } // namespace tw::x11

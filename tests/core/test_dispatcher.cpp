@@ -100,11 +100,11 @@ TEST(Keys, DigitsOutsideTypeAndUnknownCodesDoNothing)
 {
     Rig r;
     r.load();
-    const uint64_t before = r.device->lcd().revision();
+    const uint64_t before = r.device->revision();
     for (int16_t code : {Key::digit(0), Key::digit(5), Key::digit(9), Key::keypad(0), Key::keypad(9), int16_t{'C'},
                          int16_t{'\r'}, int16_t{' '}, int16_t{0}})
         r.tap(code);
-    EXPECT_EQ(r.device->lcd().revision(), before); // not one slot changed
+    EXPECT_EQ(r.device->revision(), before); // not one slot changed
     EXPECT_EQ(r.form().ModeNo, Mode::STNG);
 }
 
@@ -132,13 +132,13 @@ TEST(Keys, ButtonsWithoutAMeaningInTheModeDoNothing)
         if (row.playing)
             r.tap(Key::digit(3));
         const std::string lcd = r.lcd();
-        const uint64_t revision = r.device->lcd().revision();
+        const uint64_t revision = r.device->revision();
         const auto deadline = r.device->nextDeadline();
         const int reseeds = r.random.reseeds;
         r.tap(row.key);
         const std::string what = std::string(row.where) + " key " + std::to_string(row.key);
         EXPECT_EQ(r.lcd(), lcd) << what;
-        EXPECT_EQ(r.device->lcd().revision(), revision) << what;
+        EXPECT_EQ(r.device->revision(), revision) << what;
         EXPECT_EQ(r.device->nextDeadline(), deadline) << what;
         EXPECT_EQ(r.random.reseeds, reseeds) << what;
         EXPECT_EQ(r.marker(), row.selects) << what;

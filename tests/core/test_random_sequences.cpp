@@ -97,9 +97,9 @@ public:
     {
         if (m_r.device->nextDeadline())
             return;
-        const uint64_t rev = m_r.device->lcd().revision();
+        const uint64_t rev = m_r.device->revision();
         m_r.wait(step);
-        ASSERT_EQ(m_r.device->lcd().revision(), rev) << "idle device drew";
+        ASSERT_EQ(m_r.device->revision(), rev) << "idle device drew";
     }
 
 private:

@@ -137,9 +137,9 @@ TEST(Shutdown, ExitWhileTheClockRunsStopsIt)
     r.choose(MenuItem::Quit);
     EXPECT_FALSE(r.device->nextDeadline());
     EXPECT_EQ(r.store.value("SETUP", "MODE"), "1");
-    const uint64_t rev = r.device->lcd().revision();
+    const uint64_t rev = r.device->revision();
     r.wait(5000);
-    EXPECT_EQ(r.device->lcd().revision(), rev);
+    EXPECT_EQ(r.device->revision(), rev);
 }
 
 } // namespace

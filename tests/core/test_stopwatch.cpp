@@ -203,8 +203,12 @@ TEST(MarkerBlink, ATickAfterTheTimerStoppedLeavesTheMarkerVisible)
         SetForm(f.lcd);
         DspGraphic(f.lcd);
         FakeRandom random;
-        TypeGame type(f, random, nullptr);
-        MarkerBlink blink(f, type);
+        TypeData typeData;
+        Outbox out;
+        Outside outside;
+        TypeGame type(f, typeData, random, out, outside);
+        MarkerBlinkData blinkData;
+        MarkerBlink blink(f, blinkData, type);
         blink.markerBlinking(); // hidden, shown at the first tick
         for (int i = 0; i < ticks; ++i) {
             f.now += BlinkTimer::kBlinkMs;

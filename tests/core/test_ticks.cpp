@@ -32,7 +32,8 @@ TEST(EventArrival, ServerStampsWithinTenMinutesAreShiftedOntoTheBootClock)
         {"two seconds ago", 5000, 5000, 3000, 3000},
         {"held up for seven seconds", 20'000, 20'000, 13'000, 13'000},
         {"ten minutes ago", 700'000, 700'000, 100'000, 100'000},
-        {"just over ten minutes ago", 700'000, 700'000, 99'999, 700'000},
+        {"just over ten minutes ago: as old as is kept", 700'000, 700'000, 99'999, 100'000},
+        {"an hour ago: as old as is kept", 4'000'000, 4'000'000, 400'000, 3'400'000},
         {"from the future", 5000, 5000, 5001, 5000},
         {"truncated clock", big, big, low - 40, big - 40},
         {"stamp from before the wrap", wrapped, wrapped, 0xFFFF'FFF0u, wrapped - 0x20},
@@ -48,6 +49,46 @@ TEST(EventArrival, ServerStampsWithinTenMinutesAreShiftedOntoTheBootClock)
     };
     for (const ArrivalCase& c : cases)
         EXPECT_EQ(eventArrival(c.boot, c.mono, c.stamp), c.arrival) << c.what;
+}
+
+// An X server whose clock is not this computer's monotonic clock: its
+// offset is learnt from round trips, the quickest of them counting, and each
+// stamp is placed by it; until a round trip is read, input counts at arrival.
+TEST(EventArrival, AServerClockBehindOrAheadIsLearntFromRoundTrips)
+{
+    struct Case {
+        const char* what;
+        int64_t offset; // how far the server's clock is behind
+    };
+    const Case cases[] = {
+        {"two minutes behind", 120'000},
+        {"the same clock", 0},
+        {"an hour ahead", -3'600'000},
+        {"behind across the 32-bit wrap", 0x1'0000'0000LL - 5000},
+    };
+    for (const Case& c : cases) {
+        FakeTickClocks clocks(9'000'000, 8'000'000);
+        ServerClock server;
+        const auto serverStamp = [&](int64_t msAgo) {
+            return static_cast<uint64_t>(static_cast<uint32_t>(clocks.mono - c.offset - msAgo));
+        };
+        // Before any round trip: at arrival, whatever the stamp says.
+        EXPECT_EQ(arrivalTick(clocks, serverStamp(300), server), clocks.boot) << c.what;
+        // Three round trips read 9, 2 and 5 ms after the server stamped them.
+        for (int64_t delay : {9, 2, 5}) {
+            clocks.run(250);
+            server.learn(clocks.mono, serverStamp(delay));
+        }
+        ASSERT_TRUE(server.behind()) << c.what;
+        clocks.run(1000);
+        // A press stamped 300 ms ago counts 300 ms ago, less the 2 ms the
+        // quickest round trip could not tell apart.
+        EXPECT_EQ(arrivalTick(clocks, serverStamp(300), server), clocks.boot - 298) << c.what;
+        // Held up for a minute: still in its place.
+        EXPECT_EQ(arrivalTick(clocks, serverStamp(60'000), server), clocks.boot - 59'998) << c.what;
+        // A stamp just taken reads as now, not from the future.
+        EXPECT_EQ(arrivalTick(clocks, serverStamp(0), server), clocks.boot) << c.what;
+    }
 }
 
 // A device whose host reads the clocks as the window does: the boot clock

@@ -161,6 +161,49 @@ def best_survives_kill(s):
     s.wait_lcd("   7   ")
 
 
+def every_press_counts(s):
+    """400 presses of A a millisecond apart, each released in the millisecond
+    of the next press, which Qt takes for auto-repeat; the second half while
+    the program is stopped, read when it runs again: every press counts."""
+    s.start()
+    s.wait_lcd("   0   ")
+    s.key("s")
+    s.wait_lcd("   0 10")
+    s.keyboard().rapid("v", 200)
+    s.wait_lcd(lambda t: t.startswith(" 200"), timeout=3)
+    app = s.app.pid
+    os.kill(app, signal.SIGSTOP)
+    try:
+        s.keyboard().rapid("v", 200)
+        time.sleep(1.0)
+    finally:
+        os.kill(app, signal.SIGCONT)
+    wait_run_end(s, 400)
+    wait_stored_best(s, "190")
+
+
+def best_saved_within_a_second(s):
+    """On a quiet desktop a new best is in the settings file within a second
+    of the run's end, so a kill -9 just after it loses nothing."""
+    s.start()
+    s.wait_lcd("   0   ")
+    s.key("s")
+    s.wait_lcd("   0 10")
+    before = time.monotonic()
+    s.key("v")
+    after = time.monotonic()
+    s.key(*["b", "v"] * 3, delay=30)
+    # The run ends 10 s after the first hit's stamp, which lies between
+    # `before` and `after`.
+    poll(lambda: s.ini().get("MAX", {}).get("SEC010") == "07", timeout=14, interval=0.02,
+         what="the best in the settings file")
+    saved = time.monotonic()
+    check(saved - before <= 11.0 + (after - before) + 0.1,
+          "the best reached the file %.2f s after the run's end" % (saved - after - 10.0))
+    s.kill9()
+    check(s.ini().get("MAX") == {"SEC010": "07"}, "after kill -9: %r" % s.ini())
+
+
 def seconds_left(s, since_before, since_after):
     """Reads the LCD and checks its seconds against a run that began between
     the two monotonic moments: at most a second's tolerance either way of
@@ -1513,6 +1556,7 @@ def screen_reader(s):
 
 SCENARIOS = {f.__name__: f for f in [
     first_start_then_exit, shooting_run, held_key_counts_once, best_survives_kill, held_up_run, no_session_bus,
+    every_press_counts, best_saved_within_a_second,
     startup_error,
     menu_commands, compact_view_clamp, shape_and_hole, drag_moves_window, hot_areas, ten_clicks,
     clock_shows_time, unwritable_config, special_settings_files, type_game_keypad, window_manager_rules,

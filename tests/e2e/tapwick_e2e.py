@@ -588,6 +588,16 @@ class PhysicalKeyboard:
             self._xtst.XTestFakeKeyEvent(self._dpy, code, 0, 10)
         self._x11.XSync(self._dpy, 0)
 
+    def rapid(self, sym, count):
+        """Presses the key that types `sym` `count` times a millisecond
+        apart, each release in the millisecond of the next press, timed by
+        the X server: Qt takes such a release and press for auto-repeat."""
+        code = self._x11.XKeysymToKeycode(self._dpy, self._x11.XStringToKeysym(sym.encode()))
+        for _ in range(count):
+            self._xtst.XTestFakeKeyEvent(self._dpy, code, 1, 0)
+            self._xtst.XTestFakeKeyEvent(self._dpy, code, 0, 1)
+        self._x11.XSync(self._dpy, 0)
+
     def release(self, name):
         self._send(name, False)
 

@@ -91,6 +91,28 @@ private:
 Controllers::Controllers(ControllerBindings& bindings, std::string dir, std::string sysDir, QObject* parent)
     : QObject(parent), m_bindings(bindings), m_dir(std::move(dir)), m_sysDir(std::move(sysDir))
 {
+    m_activeChanges.push_back({systemClocks().bootMs(), QGuiApplication::applicationState() == Qt::ApplicationActive});
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        const int64_t now = systemClocks().bootMs();
+        m_activeChanges.push_back({now, state == Qt::ApplicationActive});
+        // Nothing older than a kept stamp is asked about; the latest change
+        // before that still says how it was then.
+        const auto old = std::find_if(m_activeChanges.begin(), m_activeChanges.end(),
+                                      [now](const auto& c) { return c.first >= now - kLongestStampAgeMs; });
+        if (old - m_activeChanges.begin() > 1)
+            m_activeChanges.erase(m_activeChanges.begin(), old - 1);
+    });
+}
+
+bool Controllers::activeAt(int64_t at) const
+{
+    bool active = false;
+    for (const auto& [since, now] : m_activeChanges) {
+        if (since > at)
+            break;
+        active = now;
+    }
+    return active;
 }
 
 Controllers::~Controllers()
@@ -240,7 +262,6 @@ void Controllers::onRead(uint64_t id, const std::vector<ButtonEdge>& edges, bool
     // One reading of both clocks places every stamp of this batch.
     const int64_t bootNow = systemClocks().bootMs();
     const int64_t monoNow = systemClocks().monotonicMs();
-    const bool active = QGuiApplication::applicationState() == Qt::ApplicationActive;
     const QString name = QString::fromStdString(o.info.name);
     for (const ButtonEdge& e : edges) {
         const uint64_t stamp = static_cast<uint32_t>(e.timeUs / 1000);
@@ -260,7 +281,7 @@ void Controllers::onRead(uint64_t id, const std::vector<ButtonEdge>& edges, bool
             emit bound(QString::fromStdString(path), key, e.code);
             continue;
         }
-        if (!active)
+        if (!activeAt(at))
             continue;
         if (const std::optional<int16_t> key = m_bindings.keyFor(o.info, e.code)) {
             o.pressed[e.code] = *key;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/input/controller_bindings.h"
@@ -54,8 +55,9 @@ signals:
     // A controller came, went, or can now be read or no longer.
     void changed();
     // A bound button went down or up; `at` is its arrival on the device's
-    // clock. Presses are handed on only while one of the program's windows
-    // is active, as keys are; a release always follows its press.
+    // clock. A press is handed on only when one of the program's windows
+    // was active at its stamp, as keys go only to the active window; a
+    // release always follows its press.
     void keyDown(int16_t code, int64_t at, const QString& controller);
     void keyUp(int16_t code, int64_t at);
     // bindNext() took a button.
@@ -71,6 +73,8 @@ private:
     // What the reading thread read from the controller it knows as `id`.
     void onRead(uint64_t id, const std::vector<ButtonEdge>& edges, bool alive);
     void close(const std::string& path);
+    // Whether one of the program's windows was active at tick `at`.
+    bool activeAt(int64_t at) const;
 
     ControllerBindings& m_bindings;
     const std::string m_dir;
@@ -81,6 +85,9 @@ private:
     QSocketNotifier* m_watchNotifier = nullptr;
     std::map<std::string, EvdevInfo> m_found; // by path; readable or not
     std::map<std::string, std::unique_ptr<Open>> m_open;
+    // The moments the program's windows became active or stopped being,
+    // oldest first, as far back as a stamp is kept.
+    std::vector<std::pair<int64_t, bool>> m_activeChanges;
     uint64_t m_nextId = 1; // a node plugged in again is another controller
     QThread m_thread;
     Readers* m_readers = nullptr; // lives on m_thread

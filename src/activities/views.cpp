@@ -1,4 +1,4 @@
-#include "parts/views.h"
+#include "activities/views.h"
 
 #include "parts/window_rules.h"
 

@@ -1,10 +1,10 @@
 // Normal and compact view, minimising, always in front, and centring.
 #pragma once
 
+#include "host/window_host.h"
 #include "parts/geometry.h"
 #include "parts/lcd.h"
 #include "parts/menu.h"
-#include "parts/window_host.h"
 
 namespace tw {
 
