@@ -1,8 +1,11 @@
 #include "platform/input/controllers.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
 
 #include <dirent.h>
 #include <sys/inotify.h>
@@ -10,10 +13,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "host/ticks.h"
 #include "platform/input/system_clocks.h"
+#include "text/terminal_text.h"
 
 namespace tw {
 
@@ -36,6 +42,11 @@ bool listed(const EvdevInfo& info)
     return info.isController() || (!info.known && info.openError != 0 && info.openError != ENOENT);
 }
 
+// How long the program, ending, waits for the reading thread, which a driver
+// that hangs in an ioctl may hold; past that the thread ends with the
+// program.
+constexpr int kReadersStopMs = 250;
+
 } // namespace
 
 struct Controllers::Open {
@@ -45,11 +56,27 @@ struct Controllers::Open {
     std::map<uint16_t, int16_t> pressed;
 };
 
+// Where the other threads hand their news to the window's thread: the
+// controllers, for as long as they last. A thread held by a driver that
+// hangs may outlive them.
+struct Controllers::Mailbox {
+    std::mutex lock;
+    Controllers* owner = nullptr;
+
+    template <typename F> void post(F f)
+    {
+        const std::lock_guard l(lock);
+        if (owner)
+            QMetaObject::invokeMethod(
+                owner, [o = owner, f = std::move(f)] { f(*o); }, Qt::QueuedConnection);
+    }
+};
+
 // The readers of the open nodes, on the reading thread: each is read when
 // its notifier fires, and what it read goes to the window's thread.
 class Controllers::Readers : public QObject {
 public:
-    explicit Readers(Controllers& owner) : m_owner(owner) {}
+    explicit Readers(std::shared_ptr<Mailbox> mailbox) : m_mailbox(std::move(mailbox)) {}
 
     void add(uint64_t id, EvdevReader* reader)
     {
@@ -78,29 +105,40 @@ private:
             m_readers.erase(it);
         if (edges.empty() && alive)
             return;
-        Controllers* owner = &m_owner;
-        QMetaObject::invokeMethod(
-            owner, [owner, id, edges = std::move(edges), alive] { owner->onRead(id, edges, alive); },
-            Qt::QueuedConnection);
+        m_mailbox->post([id, edges = std::move(edges), alive](Controllers& o) { o.onRead(id, edges, alive); });
     }
 
-    Controllers& m_owner;
+    std::shared_ptr<Mailbox> m_mailbox;
     std::map<uint64_t, Reading> m_readers;
 };
 
 Controllers::Controllers(ControllerBindings& bindings, std::string dir, std::string sysDir, QObject* parent)
-    : QObject(parent), m_bindings(bindings), m_dir(std::move(dir)), m_sysDir(std::move(sysDir))
+    : QObject(parent), m_bindings(bindings), m_dir(std::move(dir)), m_sysDir(std::move(sysDir)),
+      m_mailbox(std::make_shared<Mailbox>())
 {
+    m_mailbox->owner = this;
 }
 
 Controllers::~Controllers()
 {
+    {
+        const std::lock_guard l(m_mailbox->lock);
+        m_mailbox->owner = nullptr;
+    }
     if (m_readers) {
         QMetaObject::invokeMethod(
-            m_readers, [r = m_readers] { r->clear(); }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-        delete m_readers;
+            m_readers,
+            [r = m_readers] {
+                r->clear();
+                QThread::currentThread()->quit();
+            },
+            Qt::QueuedConnection);
+        // Never waits long: a node that hangs in an ioctl may hold the
+        // thread, and then both are left to the program's end.
+        if (m_thread->wait(QDeadlineTimer(kReadersStopMs))) {
+            delete m_readers;
+            delete m_thread;
+        }
     }
     if (m_inotify >= 0)
         ::close(m_inotify);
@@ -110,10 +148,11 @@ void Controllers::start()
 {
     if (m_inotify >= 0)
         return;
-    m_readers = new Readers(*this);
-    m_readers->moveToThread(&m_thread);
-    m_thread.setObjectName(QStringLiteral("controllers"));
-    m_thread.start(QThread::TimeCriticalPriority);
+    m_thread = new QThread;
+    m_readers = new Readers(m_mailbox);
+    m_readers->moveToThread(m_thread);
+    m_thread->setObjectName(QStringLiteral("controllers"));
+    m_thread->start(QThread::TimeCriticalPriority);
     m_inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_inotify >= 0) {
         m_watchNotifier = new QSocketNotifier(m_inotify, QSocketNotifier::Read, this);
@@ -202,32 +241,74 @@ void Controllers::look(const std::string& node, bool gone)
     const std::string path = m_dir + "/" + node;
     if (gone) {
         close(path);
+        // What an opening under way opens late is closed where it was opened.
+        m_opening.erase(path);
         m_found.erase(path);
         return;
     }
     if (m_open.count(path))
         return;
-    // Opened once, to read it from then on: a press right after it was
-    // plugged in is not lost to a look that closes it again.
-    EvdevInfo info;
-    info.path = path;
-    std::unique_ptr<EvdevReader> reader = EvdevReader::open(info);
-    if (!reader)
-        info = probeNode(path, m_sysDir);
-    if (!listed(info)) {
-        m_found.erase(path);
+    if (const auto it = m_opening.find(path); it != m_opening.end()) {
+        // Looked at again once the opening under way has its answer.
+        it->second.again = true;
         return;
     }
-    if (reader && m_readers) {
-        auto open = std::make_unique<Open>();
-        open->id = m_nextId++;
-        open->info = info;
-        QMetaObject::invokeMethod(
-            m_readers, [r = m_readers, id = open->id, raw = reader.release()] { r->add(id, raw); },
-            Qt::QueuedConnection);
-        m_open[path] = std::move(open);
+    // Opened once, to read it from then on: a press right after it was
+    // plugged in is not lost to a look that closes it again.
+    const uint64_t id = m_nextId++;
+    auto opening = NodeOpening::start(path, m_sysDir, true, [mailbox = m_mailbox, path, id] {
+        mailbox->post([path, id](Controllers& o) { o.onOpened(path, id); });
+    });
+    m_opening[path] = Opening{id, std::move(opening), false};
+    QTimer::singleShot(kNodeDeadline, this, [this, path, id] { onLate(path, id); });
+}
+
+void Controllers::onOpened(const std::string& path, uint64_t id)
+{
+    const auto it = m_opening.find(path);
+    if (it == m_opening.end() || it->second.id != id)
+        return;
+    const Opening done = std::move(it->second);
+    m_opening.erase(it);
+    const EvdevInfo info = done.opening->info();
+    std::unique_ptr<EvdevReader> reader = done.opening->takeReader();
+    if (!listed(info)) {
+        m_found.erase(path);
+    } else {
+        if (reader && m_readers) {
+            auto open = std::make_unique<Open>();
+            open->id = id;
+            open->info = info;
+            QMetaObject::invokeMethod(
+                m_readers, [r = m_readers, id, raw = reader.release()] { r->add(id, raw); }, Qt::QueuedConnection);
+            m_open[path] = std::move(open);
+            reportBindings(info);
+        }
+        m_found[path] = info;
     }
-    m_found[path] = info;
+    if (done.again)
+        look(info.node(), false);
+    emit changed();
+}
+
+void Controllers::onLate(const std::string& path, uint64_t id)
+{
+    const auto it = m_opening.find(path);
+    if (it == m_opening.end() || it->second.id != id || it->second.opening->finished())
+        return;
+    // Listed for what sysfs tells of it, until it answers.
+    const EvdevInfo info = it->second.opening->info();
+    if (listed(info))
+        m_found[path] = info;
+    emit changed();
+}
+
+void Controllers::reportBindings(const EvdevInfo& controller)
+{
+    if (!m_reportedModels.insert(controller.modelId()).second)
+        return;
+    for (const BindingProblem& p : m_bindings.problems(controller))
+        std::fprintf(stderr, "tapwick: %s\n", terminalSafe(bindingProblem(controller, p).toStdString()).c_str());
 }
 
 void Controllers::onRead(uint64_t id, const std::vector<ButtonEdge>& edges, bool alive)
@@ -241,7 +322,7 @@ void Controllers::onRead(uint64_t id, const std::vector<ButtonEdge>& edges, bool
     const int64_t bootNow = systemClocks().bootMs();
     const int64_t monoNow = systemClocks().monotonicMs();
     const bool active = QGuiApplication::applicationState() == Qt::ApplicationActive;
-    const QString name = QString::fromStdString(o.info.name);
+    const QString name = QString::fromStdString(runName(o.info));
     for (const ButtonEdge& e : edges) {
         const uint64_t stamp = static_cast<uint32_t>(e.timeUs / 1000);
         const int64_t at = eventArrival(bootNow, monoNow, stamp);
@@ -329,8 +410,34 @@ QString Controllers::problem(const EvdevInfo& c)
     }
     if (c.openError == ENOTTY)
         return QCoreApplication::translate("tw::Controllers", "Not readable: it does not answer as an input device.");
+    if (c.openError == ETIMEDOUT)
+        return QCoreApplication::translate("tw::Controllers",
+                                           "Not readable: it does not answer. Its driver seems to hang; pulling "
+                                           "it out and plugging it in again may help. It is read as soon as it "
+                                           "answers.");
     return QCoreApplication::translate("tw::Controllers", "Not readable: %1.")
         .arg(QString::fromLocal8Bit(std::strerror(c.openError)));
+}
+
+QString Controllers::bindingProblem(const EvdevInfo& controller, const BindingProblem& p)
+{
+    const QString key = QString::fromLatin1(deviceButtonName(p.key));
+    const QString model = QString::fromStdString(controller.modelId());
+    const QString text = QString::fromStdString(p.text);
+    if (p.why == BindingProblem::Why::Taken)
+        return QCoreApplication::translate("tw::Controllers",
+                                           "The settings file binds %1 of the model %2 to %3, which it gives %4 "
+                                           "already: %4 keeps it, and %1 stays unbound until it is bound again.")
+            .arg(key, model, text, QString::fromLatin1(deviceButtonName(p.takenBy)));
+    return QCoreApplication::translate("tw::Controllers",
+                                       "The settings file binds %1 of the model %2 to \"%3\", which names no "
+                                       "button: %1 stays unbound until it is bound again.")
+        .arg(key, model, text);
+}
+
+std::string Controllers::runName(const EvdevInfo& controller)
+{
+    return controller.name.empty() ? "controller " + controller.modelId() : controller.name;
 }
 
 } // namespace tw
