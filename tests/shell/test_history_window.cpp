@@ -289,9 +289,11 @@ TEST_F(HistoryWindowTest, NamesAndPathsFromOutsideShowAsTheyAre)
     EXPECT_TRUE(said.contains(QString::fromStdString(r.source))) << said.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(watch.opened()) << "the picture a name points at was opened";
 
-    // The banner names the file, whose path may hold markup too.
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("<b>x")));
-    const QString hostile = dir.filePath(QStringLiteral("<b>x/history.sqlite"));
+    // The banner names the file, whose path may hold markup too, and a
+    // terminal's commands.
+    const QString folder = QStringLiteral("<b>x\x1b]0;owned\x07");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(folder));
+    const QString hostile = dir.filePath(folder + QStringLiteral("/history.sqlite"));
     {
         QFile f(hostile);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -303,6 +305,16 @@ TEST_F(HistoryWindowTest, NamesAndPathsFromOutsideShowAsTheyAre)
     shown.grab();
     ASSERT_FALSE(shown.banner()->isHidden());
     EXPECT_TRUE(spoken(shown.banner()).contains(hostile)) << spoken(shown.banner()).toStdString();
+
+    // Standard error says so with the path escaped.
+    testing::internal::CaptureStderr();
+    damaged.shotRunFinished(run(kT, 5, 5, false));
+    damaged.flush();
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("<b>x\\x1b]0;owned\\x07/history.sqlite"), std::string::npos) << told;
+    EXPECT_EQ(told.find('\x1b'), std::string::npos) << told;
+    EXPECT_TRUE(spoken(shown.banner()).startsWith(QStringLiteral("Not recorded yet: 1.")))
+        << spoken(shown.banner()).toStdString();
 }
 
 TEST_F(HistoryWindowTest, YearsOfRunsAreChartedByTheWeekAndReadAsShown)
