@@ -539,10 +539,6 @@ TEST_F(HistoryStoreTest, AHitsBlobOfMegabytesIsReadUpToTheBound)
     ASSERT_TRUE(runs) << store.message().toStdString();
     ASSERT_EQ(runs->size(), 1u);
     EXPECT_EQ(runs->front().run.hits.size(), static_cast<size_t>(tw::kMaxRunHits));
-
-    // Nor is more written.
-    std::vector<tw::Hit> many(tw::kMaxRunHits + 500);
-    EXPECT_EQ(HistoryStore::encodeHits(many).size(), 2 * tw::kMaxRunHits);
 }
 
 TEST_F(HistoryStoreTest, ScoresAreSummedUpByLocalDayWeekAndMonth)
@@ -668,30 +664,6 @@ TEST_F(HistoryStoreTest, AFileHeldByAnotherProgramIsReportedAfterTheBusyTimeout)
     EXPECT_TRUE(store.append(sampleRun(1'700'000'200'000, 120))) << "writes go on once the file is free";
     HistoryStore reader(file());
     EXPECT_EQ(scores(*reader.runs()), (std::vector<int>{120, 100}));
-}
-
-TEST_F(HistoryStoreTest, HitsSurviveTheirPacking)
-{
-    struct Row {
-        const char* what;
-        std::vector<tw::Hit> hits;
-    };
-    using B = tw::HitButton;
-    using S = tw::HitSource;
-    const Row rows[] = {
-        {"none", {}},
-        {"one", {{0, B::A, S::Key}}},
-        {"every kind", {{0, B::B, S::Click}, {0, B::A, S::Click}, {7, B::B, S::Key}, {10'000, B::A, S::Key}}},
-    };
-    for (const Row& row : rows) {
-        const QByteArray blob = HistoryStore::encodeHits(row.hits);
-        EXPECT_EQ(blob.size(), static_cast<qsizetype>(2 * row.hits.size())) << row.what;
-        EXPECT_EQ(HistoryStore::decodeHits(blob), row.hits) << row.what;
-    }
-    EXPECT_FALSE(HistoryStore::decodeHits(QByteArray(3, '\0'))) << "an odd byte out is damage";
-    // A controller's hit has no bit of its own: it comes back as a key's.
-    EXPECT_EQ(HistoryStore::decodeHits(HistoryStore::encodeHits({{0, B::A, S::Pad}, {5, B::B, S::Pad}})),
-              (std::vector<tw::Hit>{{0, B::A, S::Key}, {5, B::B, S::Key}}));
 }
 
 TEST_F(HistoryStoreTest, TheRecorderWritesOffTheDevicesThreadAndReportsTrouble)

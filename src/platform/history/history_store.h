@@ -1,16 +1,19 @@
 // The run history on disk: an SQLite database through Qt SQL, by default
 // $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share when unset).
 //
-// One object is one connection and belongs to the thread that made it. A
-// store never deletes, truncates or rewrites a file it cannot read as its
-// own: it reports what is wrong and leaves the file for the player.
+// One object is one connection (HistoryDatabase) and belongs to the thread
+// that made it. Its work is kept by job: writing a run or a race
+// (history_store.cpp), reading them back and summing them up
+// (history_queries.cpp), and importing runs (history_import.cpp); the format
+// and its migrations are history_schema.*, the packing of hits is the
+// analysis layer's hits_codec.*. A store never deletes, truncates or
+// rewrites a file it cannot read as its own: it reports what is wrong and
+// leaves the file for the player.
 #pragma once
 
-#include <QByteArray>
 #include <QCoreApplication>
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 
 #include <cstdint>
@@ -19,37 +22,23 @@
 #include <vector>
 
 #include "analysis/history_report.h"
+#include "platform/history/history_database.h"
+#include "platform/history/history_schema.h"
 
-class QSqlError;
 class QSqlQuery;
 
 namespace tw {
 
 class HistoryStore {
-    Q_DECLARE_TR_FUNCTIONS(HistoryStore)
-
 public:
-    // The format this program writes; PRAGMA user_version holds it.
-    static constexpr int kSchemaVersion = 3;
-    // Marks a database as this program's (PRAGMA application_id): "TAPW".
-    static constexpr int32_t kApplicationId = 0x54415057;
-    // How long a write waits for another instance's transaction to end.
-    static constexpr int kBusyTimeoutMs = 1000;
-
-    enum class Problem {
-        None,
-        Missing,  // no history yet (reading only)
-        Unusable, // cannot be opened or created: folder, permissions
-        NotAFile, // the path holds a FIFO, a device, a socket or a folder
-        Foreign,  // another program's SQLite database: never written
-        Damaged,  // not an SQLite database, or a damaged one
-        Busy,     // held by another program beyond the busy timeout
-        Full,     // no room left on the disk
-        Newer,    // written by a newer version: read, never written
-        Failed,   // any other error of the database
-    };
+    static constexpr int kSchemaVersion = history_schema::kVersion;
+    static constexpr int32_t kApplicationId = history_schema::kApplicationId;
+    static constexpr int kBusyTimeoutMs = HistoryDatabase::kBusyTimeoutMs;
+    using Problem = HistoryDatabase::Problem;
 
     explicit HistoryStore(QString path = defaultPath());
+    // Out of line: the history window's module calls only what the program
+    // exports of the store.
     ~HistoryStore();
     HistoryStore(const HistoryStore&) = delete;
     HistoryStore& operator=(const HistoryStore&) = delete;
@@ -133,54 +122,21 @@ public:
     // What went wrong in the last call, in words a player understands.
     // After a read that worked it still says so when the file can only be
     // read.
-    Problem problem() const { return m_problem; }
-    const QString& message() const { return m_message; }
+    Problem problem() const { return m_db.problem(); }
+    const QString& message() const { return m_db.message(); }
     // The last read found a file that can be read but not written.
-    bool readOnly() const { return m_readOnly; }
-
-    // The hits of a run as stored: one 16-bit little-endian word per hit,
-    // the interval to the previous hit in the low 14 bits (a run lasts ten
-    // seconds, so an interval needs at most 14), bit 14 set for a click,
-    // bit 15 set for the B button.
-    static QByteArray encodeHits(const std::vector<Hit>& hits);
-    static std::optional<std::vector<Hit>> decodeHits(const QByteArray& blob);
+    bool readOnly() const { return m_db.readOnly(); }
 
 private:
-    // What the path holds, looked at before SQLite is handed it.
-    enum class Found { Absent, Empty, Ours, Refused };
-    Found inspect();
-    // The tables of a database that is not marked as ours, read without
-    // writing anything, not even beside it; nothing when it cannot be read.
-    std::optional<QStringList> tablesOf();
-    // What a database that is not ours is, in a few words.
-    static QString foreign(int32_t applicationId, const QStringList& tables);
-    bool openForWriting();
-    bool openForReading();
-    bool migrate();
-    template <typename Insert> bool write(Insert insert);
-    // The rows of `sql` (its values bound in turn) handed one at a time to
-    // `take`, which returns false to stop early or when it found a row
-    // damaged, having said why with fail(). False when reading failed.
-    template <typename Take> bool select(const QString& sql, const QList<QVariant>& values, Take take);
+    // Adds `run` with `q`, inside the caller's transaction; how a run's
+    // fields become its row is written here only.
+    static bool insertRun(QSqlQuery& q, const ShotRun& run);
     std::optional<StoredRun> readRun(const QSqlQuery& q);
+    // The columns readRun() reads.
     QString runColumns();
-    // Both record the outcome of the last call for problem() and message().
-    bool succeed();
-    bool fail(Problem problem, const QString& detail = {});
-    bool failWith(const QSqlError& error);
-    // Opens the connection to the file through an SQLite URI with its
-    // `parameters` (mode=…), with the busy timeout.
-    bool openConnection(const QString& parameters);
-    void close();
 
-    QString m_path;
-    QString m_connection;
-    bool m_writable = false;
-    bool m_open = false;
-    bool m_readOnly = false;
+    HistoryDatabase m_db;
     int64_t m_lastRunId = 0;
-    Problem m_problem = Problem::None;
-    QString m_message;
 };
 
 } // namespace tw
