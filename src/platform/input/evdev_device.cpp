@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -206,7 +208,14 @@ std::shared_ptr<NodeOpening> NodeOpening::start(const std::string& path, const s
     std::shared_ptr<NodeOpening> opening(new NodeOpening(path, sysDir));
     opening->m_unanswered.path = path;
     opening->m_unanswered.openError = ETIMEDOUT;
-    std::thread([opening, keepOpen, finished = std::move(finished)] { opening->run(keepOpen, finished); }).detach();
+    std::thread([opening, keepOpen, finished = std::move(finished)] {
+        // The program's signals are for its other threads: one here would
+        // only cut the opening short.
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        opening->run(keepOpen, finished);
+    }).detach();
     return opening;
 }
 
