@@ -594,6 +594,10 @@ $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite).
         <source>Press the button for %1 on %2…</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Not answering</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>tw::DeviceMenu</name>

@@ -624,6 +624,10 @@ $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite)
         <source>Press the button for %1 on %2…</source>
         <translation>%2 で %1 にするボタンを押してください…</translation>
     </message>
+    <message>
+        <source>Not answering</source>
+        <translation>応答なし</translation>
+    </message>
 </context>
 <context>
     <name>tw::DeviceMenu</name>

@@ -215,8 +215,8 @@ TEST_F(ControllersWindowTest, NodesThatHangKeepNobodyWaiting)
     // Listed for what sysfs tells once they have not answered in time.
     EXPECT_TRUE(waitFor(
         [&] {
-            return rows().contains(QStringLiteral("Hung Pad|event5|Not readable")) &&
-                   rows().contains(QStringLiteral("Stuck Pad|event6|Not readable"));
+            return rows().contains(QStringLiteral("Hung Pad|event5|Not answering")) &&
+                   rows().contains(QStringLiteral("Stuck Pad|event6|Not answering"));
         },
         4000))
         << rows().toStdString();

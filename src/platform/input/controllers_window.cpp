@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <cerrno>
+
 #include "platform/input/controllers.h"
 #include "platform/plain_text.h"
 
@@ -115,7 +117,9 @@ void ControllersWindow::refresh()
     for (size_t i = 0; i < m_list.size(); ++i) {
         const EvdevInfo& c = m_list[i];
         const QString name = nameOf(c);
-        const QString state = c.openError == 0 ? tr("Ready") : tr("Not readable");
+        const QString state = c.openError == 0           ? tr("Ready")
+                              : c.openError == ETIMEDOUT ? tr("Not answering")
+                                                         : tr("Not readable");
         auto* item = new QTreeWidgetItem({name, QString::fromStdString(c.node()), state});
         item->setToolTip(2, plainToolTip(Controllers::problem(c)));
         m_tree->addTopLevelItem(item);
