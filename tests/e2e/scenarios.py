@@ -1395,13 +1395,16 @@ def hung_controllers(s):
     """Nodes whose driver hangs in open or in an ioctl keep nothing waiting:
     the window paints at once, a pad that gives no name plays a run that
     names it by its model, --controllers lists the hung ones as not
-    answering within its deadline, and SIGTERM and closing the window each
+    answering within its deadline, a pad whose driver hangs once it is read
+    holds up no other controller, and SIGTERM and closing the window each
     end the program within a second with the settings saved."""
-    nodes = ("event3 pad 1209 0001", "event5 pad 0001 0002 Hung Pad", "event6 pad 0001 0003 Stuck Pad")
+    nodes = ("event3 pad 1209 0001", "event4 stick 0079 0006 Arcade Stick", "event5 pad 0001 0002 Hung Pad",
+             "event6 pad 0001 0003 Stuck Pad")
     hung = ("event5 open", "event6 ioctl")
     s.start(prefix=s.pads(*nodes, hung=hung))
     s.wait_lcd("   0   ")
     wait_opened(s, "event3")
+    wait_opened(s, "event4")
     s.pad("tap event3 BTN_START")
     s.wait_lcd("   0 10")
     for _ in range(3):
@@ -1422,6 +1425,17 @@ def hung_controllers(s):
     for name in ("event5  Hung Pad (0001:0002)", "event6  Stuck Pad (0001:0003)"):
         check(name in lines and "does not answer" in lines[lines.index(name) + 1],
               "%s listed as not answering: %r" % (name, out))
+
+    # The pad's driver hangs now, in the ioctl that reading its overflowed
+    # queue needs: the stick plays on.
+    s.pad("hang event3 ioctl")
+    s.pad("pause event3")
+    s.pad("burst event3 BTN_EAST BTN_SOUTH 40 0")
+    s.pad("resume event3")
+    s.key("s")
+    s.wait_lcd("   3 10")
+    s.pad("tap event4 BTN_TRIGGER")
+    wait_score(s, 1)
 
     for clock, end in ((MENU["CLOCK_12"], "SIGTERM"), (MENU["CLOCK_24"], "close")):
         s.choose(*clock)

@@ -42,8 +42,8 @@ bool listed(const EvdevInfo& info)
     return info.isController() || (!info.known && info.openError != 0 && info.openError != ENOENT);
 }
 
-// How long the program, ending, waits for the reading thread, which a driver
-// that hangs in an ioctl may hold; past that the thread ends with the
+// How long the program, ending, waits for the reading threads, which a
+// driver that hangs in an ioctl may hold; past that they end with the
 // program.
 constexpr int kReadersStopMs = 250;
 
@@ -54,6 +54,8 @@ struct Controllers::Open {
     EvdevInfo info;
     // The device key each button pressed it as, until the button is let go.
     std::map<uint16_t, int16_t> pressed;
+    QThread* thread = nullptr; // reads it
+    Reader* reader = nullptr;  // lives on `thread`
 };
 
 // Where the other threads hand their news to the window's thread: the
@@ -72,44 +74,50 @@ struct Controllers::Mailbox {
     }
 };
 
-// The readers of the open nodes, on the reading thread: each is read when
-// its notifier fires, and what it read goes to the window's thread.
-class Controllers::Readers : public QObject {
+// One open node, read on a thread of its own when its notifier fires: a
+// driver that hangs in the ioctl reading may need (EVIOCGKEY, after the
+// kernel's queue overflowed) holds that thread only, and the other
+// controllers play on. What it read goes to the window's thread.
+class Controllers::Reader : public QObject {
 public:
-    explicit Readers(std::shared_ptr<Mailbox> mailbox) : m_mailbox(std::move(mailbox)) {}
-
-    void add(uint64_t id, EvdevReader* reader)
+    Reader(std::shared_ptr<Mailbox> mailbox, uint64_t id, EvdevReader* reader)
+        : m_mailbox(std::move(mailbox)), m_id(id), m_reader(reader)
     {
-        Reading& r = m_readers[id];
-        r.reader.reset(reader);
-        r.notifier = std::make_unique<QSocketNotifier>(reader->fd(), QSocketNotifier::Read);
-        connect(r.notifier.get(), &QSocketNotifier::activated, this, [this, id] { read(id); });
     }
-    void remove(uint64_t id) { m_readers.erase(id); }
-    void clear() { m_readers.clear(); }
+
+    // On its thread: from now on, and until end().
+    void begin()
+    {
+        m_notifier = std::make_unique<QSocketNotifier>(m_reader->fd(), QSocketNotifier::Read);
+        connect(m_notifier.get(), &QSocketNotifier::activated, this, &Reader::read);
+    }
+    void end()
+    {
+        m_notifier.reset();
+        m_reader.reset();
+        QThread::currentThread()->quit();
+    }
 
 private:
-    struct Reading {
-        std::unique_ptr<EvdevReader> reader;
-        std::unique_ptr<QSocketNotifier> notifier;
-    };
-
-    void read(uint64_t id)
+    void read()
     {
-        const auto it = m_readers.find(id);
-        if (it == m_readers.end())
+        if (!m_reader)
             return;
         std::vector<ButtonEdge> edges;
-        const bool alive = it->second.reader->readAvailable(edges, monotonicUs());
-        if (!alive)
-            m_readers.erase(it);
+        const bool alive = m_reader->readAvailable(edges, monotonicUs());
+        if (!alive) {
+            m_notifier.reset();
+            m_reader.reset();
+        }
         if (edges.empty() && alive)
             return;
-        m_mailbox->post([id, edges = std::move(edges), alive](Controllers& o) { o.onRead(id, edges, alive); });
+        m_mailbox->post([id = m_id, edges = std::move(edges), alive](Controllers& o) { o.onRead(id, edges, alive); });
     }
 
     std::shared_ptr<Mailbox> m_mailbox;
-    std::map<uint64_t, Reading> m_readers;
+    const uint64_t m_id;
+    std::unique_ptr<EvdevReader> m_reader;
+    std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
 Controllers::Controllers(ControllerBindings& bindings, std::string dir, std::string sysDir, QObject* parent)
@@ -125,19 +133,16 @@ Controllers::~Controllers()
         const std::lock_guard l(m_mailbox->lock);
         m_mailbox->owner = nullptr;
     }
-    if (m_readers) {
-        QMetaObject::invokeMethod(
-            m_readers,
-            [r = m_readers] {
-                r->clear();
-                QThread::currentThread()->quit();
-            },
-            Qt::QueuedConnection);
-        // Never waits long: a node that hangs in an ioctl may hold the
-        // thread, and then both are left to the program's end.
-        if (m_thread->wait(QDeadlineTimer(kReadersStopMs))) {
-            delete m_readers;
-            delete m_thread;
+    // Never waits long: a node that hangs in an ioctl may hold its thread,
+    // which is then left to the program's end.
+    const QDeadlineTimer until(kReadersStopMs);
+    for (auto& [path, o] : m_open)
+        stopReading(*o);
+    for (auto& [path, o] : m_open) {
+        QObject::disconnect(o->thread, &QThread::finished, nullptr, nullptr);
+        if (o->thread->wait(until)) {
+            delete o->reader;
+            delete o->thread;
         }
     }
     if (m_inotify >= 0)
@@ -148,11 +153,6 @@ void Controllers::start()
 {
     if (m_inotify >= 0)
         return;
-    m_thread = new QThread;
-    m_readers = new Readers(m_mailbox);
-    m_readers->moveToThread(m_thread);
-    m_thread->setObjectName(QStringLiteral("controllers"));
-    m_thread->start(QThread::TimeCriticalPriority);
     m_inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_inotify >= 0) {
         m_watchNotifier = new QSocketNotifier(m_inotify, QSocketNotifier::Read, this);
@@ -275,12 +275,11 @@ void Controllers::onOpened(const std::string& path, uint64_t id)
     if (!listed(info)) {
         m_found.erase(path);
     } else {
-        if (reader && m_readers) {
+        if (reader) {
             auto open = std::make_unique<Open>();
             open->id = id;
             open->info = info;
-            QMetaObject::invokeMethod(
-                m_readers, [r = m_readers, id, raw = reader.release()] { r->add(id, raw); }, Qt::QueuedConnection);
+            startReading(*open, reader.release());
             m_open[path] = std::move(open);
             reportBindings(info);
         }
@@ -355,6 +354,29 @@ void Controllers::onRead(uint64_t id, const std::vector<ButtonEdge>& edges, bool
     }
 }
 
+void Controllers::startReading(Open& o, EvdevReader* reader)
+{
+    o.thread = new QThread;
+    o.thread->setObjectName(QStringLiteral("controller"));
+    o.reader = new Reader(m_mailbox, o.id, reader);
+    o.reader->moveToThread(o.thread);
+    o.thread->start(QThread::TimeCriticalPriority);
+    QMetaObject::invokeMethod(
+        o.reader, [r = o.reader] { r->begin(); }, Qt::QueuedConnection);
+}
+
+void Controllers::stopReading(Open& o)
+{
+    // The thread ends once the reader has let the node go, and both go
+    // then; one a hung driver holds is left to the program's end.
+    connect(o.thread, &QThread::finished, this, [t = o.thread, r = o.reader] {
+        delete r;
+        delete t;
+    });
+    QMetaObject::invokeMethod(
+        o.reader, [r = o.reader] { r->end(); }, Qt::QueuedConnection);
+}
+
 void Controllers::close(const std::string& path)
 {
     const auto it = m_open.find(path);
@@ -362,8 +384,7 @@ void Controllers::close(const std::string& path)
         return;
     std::unique_ptr<Open> o = std::move(it->second);
     m_open.erase(it);
-    QMetaObject::invokeMethod(
-        m_readers, [r = m_readers, id = o->id] { r->remove(id); }, Qt::QueuedConnection);
+    stopReading(*o);
     // Nothing stays held by a controller that is gone; a release ends nothing.
     const int64_t now = systemClocks().bootMs();
     for (const auto& [button, key] : o->pressed)

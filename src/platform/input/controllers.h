@@ -3,7 +3,7 @@
 // the system wakes it for them (never by polling), and hands each bound
 // button on with the kernel's own stamp placed on the device's clock.
 //
-// The nodes are read on a thread of their own: the kernel keeps only a short
+// Each node is read on a thread of its own: the kernel keeps only a short
 // queue for each reader (about twenty presses of a pad), and a window busy
 // painting or opening must not let it overflow. Each node is opened and
 // asked what it is on a thread of its own too (NodeOpening), since a driver
@@ -78,7 +78,7 @@ private:
         bool again = false; // the node changed while it was being opened
     };
     struct Mailbox;
-    class Readers;
+    class Reader;
     void watch();
     void onWatch();
     void rescan();
@@ -89,6 +89,8 @@ private:
     // What the reading thread read from the controller it knows as `id`.
     void onRead(uint64_t id, const std::vector<ButtonEdge>& edges, bool alive);
     void close(const std::string& path);
+    void startReading(Open& open, EvdevReader* reader);
+    void stopReading(Open& open);
     // Names the bindings of the controller's model that were not taken on
     // standard error, once a session.
     void reportBindings(const EvdevInfo& controller);
@@ -105,8 +107,6 @@ private:
     std::map<std::string, Opening> m_opening; // by path; not answered yet
     uint64_t m_nextId = 1;                    // a node plugged in again is another controller
     std::shared_ptr<Mailbox> m_mailbox;
-    QThread* m_thread = nullptr;
-    Readers* m_readers = nullptr; // lives on m_thread
     std::optional<std::pair<std::string, int16_t>> m_binding;
     std::set<std::string> m_reportedModels;
 };
