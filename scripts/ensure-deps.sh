@@ -10,7 +10,7 @@ packages=(
   libxkbcommon-dev libxkbcommon-x11-dev xkb-data libevdev-dev libfuse3-dev fuse3
   libgtest-dev
   xvfb xauth openbox xdotool x11-utils imagemagick python3
-  x11-xserver-utils x11-apps x11-xkb-utils libxtst-dev
+  x11-xserver-utils x11-apps x11-xkb-utils libxtst-dev libsm-dev libice-dev
   mutter xfwm4 icewm fluxbox kwin-x11 kwin-wayland xwayland dbus-x11 dbus-daemon strace
   libwayland-dev libwayland-bin plasma-wayland-protocols
   at-spi2-core python3-pyatspi

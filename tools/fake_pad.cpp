@@ -1,7 +1,7 @@
 // tapwick-fake-pad: kernel event devices without a kernel driver, for the
 // window tests and the benchmark on machines without /dev/input or uinput.
 //
-//   tapwick-fake-pad CONTROL_SOCKET [--plug SPEC]... [--lock NODE]... PROGRAM [ARGS...]
+//   tapwick-fake-pad CONTROL_SOCKET [--plug SPEC | --lock NODE | --hang "NODE WHAT"]... PROGRAM [ARGS...]
 //
 // Enters a private mount namespace, serves /dev/input from a FUSE file system
 // there (on a private copy of /dev when the machine has no /dev/input), runs
@@ -9,7 +9,7 @@
 // namespace. Nodes answer the reads, the ioctls and the poll that a reader of
 // the kernel's event devices uses, and queue events the way the kernel does,
 // overflow and SYN_DROPPED included. --plug (SPEC as for the command plug
-// below) and --lock make nodes before PROGRAM starts. SIGTERM and SIGINT are
+// below), --lock and --hang make nodes before PROGRAM starts. SIGTERM and SIGINT are
 // passed on to PROGRAM, which gets SIGTERM when this ends first. Every change of the folder (a node
 // plugged in or pulled out) goes through the file system, so inotify sees it
 // as it sees udev's.
@@ -22,6 +22,15 @@
 //                                           not any more (a change of mode,
 //                                           as udev makes when it gives
 //                                           access)
+//   hang NODE open|ioctl|none               a driver that hangs: every open,
+//                                           or every ioctl, of the node waits
+//                                           until "hang NODE none" or until
+//                                           its caller gets a signal, which
+//                                           it answers with EINTR (as an
+//                                           interruptible driver does, so a
+//                                           program can still end); given
+//                                           before "plug NODE", from the
+//                                           moment it is plugged in
 //   key NODE CODE VALUE                     one event and its SYN_REPORT
 //   tap NODE CODE                           a press and a release
 //   burst NODE CODE CODE COUNT PERIOD_US    COUNT taps, alternating, on a
@@ -62,6 +71,7 @@
 #include <bitset>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -107,11 +117,14 @@ struct Node {
     bool locked = false;
     bool gone = false;
     bool paused = false;
+    std::string hang; // "open", "ioctl", or empty
     std::set<Client*> clients;
     Client* newest = nullptr;
 };
 
 std::mutex g_lock;
+// Told when a node stops hanging or a held request is interrupted.
+std::condition_variable g_hangs;
 std::map<std::string, std::unique_ptr<Node>> g_nodes; // by name
 std::vector<std::unique_ptr<Node>> g_pulled;          // kept while files are open
 fuse_ino_t g_nextIno = 2;
@@ -119,6 +132,8 @@ fuse_session* g_session = nullptr;
 gid_t g_inputGroup = 0;
 // What the next mknod in the folder becomes.
 std::unique_ptr<Node> g_pending;
+// How nodes not plugged in yet will hang, by name.
+std::map<std::string, std::string> g_hangAtPlug;
 
 Node* byIno(fuse_ino_t ino)
 {
@@ -197,6 +212,39 @@ fuse_entry_param entryOf(const Node& n)
 }
 
 // --- the file system --------------------------------------------------------
+
+// The kernel tells of a signal to the caller of a request held below.
+void onInterrupt(fuse_req_t, void*)
+{
+    std::lock_guard l(g_lock);
+    g_hangs.notify_all();
+}
+
+// Holds a request to a node that hangs in `what` until the node is told to
+// answer (then the request goes on as usual, and false is returned), or
+// until the caller is interrupted, which is answered with EINTR. Only the
+// thread serving the request waits; the others serve the rest.
+bool held(fuse_req_t req, fuse_ino_t ino, const char* what)
+{
+    const auto hangs = [ino, what] {
+        const Node* n = byIno(ino);
+        return n && n->hang == what;
+    };
+    {
+        std::lock_guard l(g_lock);
+        if (!hangs())
+            return false;
+    }
+    // Not under g_lock: the callback may run at once, and takes it.
+    fuse_req_interrupt_func(req, onInterrupt, nullptr);
+    std::unique_lock l(g_lock);
+    g_hangs.wait(l, [&] { return !hangs() || fuse_req_interrupted(req); });
+    if (!fuse_req_interrupted(req))
+        return false;
+    l.unlock();
+    fuse_reply_err(req, EINTR);
+    return true;
+}
 
 void fsLookup(fuse_req_t req, fuse_ino_t parent, const char* name)
 {
@@ -279,6 +327,10 @@ void fsMknod(fuse_req_t req, fuse_ino_t parent, const char* name, mode_t, dev_t)
     }
     g_pending->ino = g_nextIno++;
     Node& n = *g_pending;
+    if (const auto hang = g_hangAtPlug.find(name); hang != g_hangAtPlug.end()) {
+        n.hang = hang->second;
+        g_hangAtPlug.erase(hang);
+    }
     g_nodes[name] = std::move(g_pending);
     fuse_entry_param e = entryOf(n);
     fuse_reply_entry(req, &e);
@@ -303,6 +355,8 @@ void fsUnlink(fuse_req_t req, fuse_ino_t parent, const char* name)
 
 void fsOpen(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi)
 {
+    if (held(req, ino, "open"))
+        return;
     std::lock_guard l(g_lock);
     Node* n = byIno(ino);
     if (!n) {
@@ -391,9 +445,11 @@ template <size_t N> std::vector<char> bits(const std::bitset<N>& b, size_t size)
     return out;
 }
 
-void fsIoctl(fuse_req_t req, fuse_ino_t, unsigned int cmd, void*, fuse_file_info* fi, unsigned, const void* in,
+void fsIoctl(fuse_req_t req, fuse_ino_t ino, unsigned int cmd, void*, fuse_file_info* fi, unsigned, const void* in,
              size_t inSize, size_t outSize)
 {
+    if (held(req, ino, "ioctl"))
+        return;
     std::lock_guard l(g_lock);
     auto* c = reinterpret_cast<Client*>(fi->fh);
     Node& n = *c->node;
@@ -656,6 +712,19 @@ std::string command(const std::string& line)
     }
     std::lock_guard l(g_lock);
     const auto it = g_nodes.find(node);
+    if (verb == "hang") {
+        std::string what;
+        in >> what;
+        if (what != "open" && what != "ioctl" && what != "none")
+            return "error hang open, ioctl or none";
+        const std::string hang = what == "none" ? "" : what;
+        if (it == g_nodes.end())
+            g_hangAtPlug[node] = hang;
+        else
+            it->second->hang = hang;
+        g_hangs.notify_all();
+        return "ok";
+    }
     if (it == g_nodes.end())
         return "error no such node";
     Node& n = *it->second;
@@ -759,11 +828,14 @@ int main(int argc, char** argv)
             before.push_back(std::string("plug ") + argv[program + 1]);
         else if (opt == "--lock")
             before.push_back(std::string("lock ") + argv[program + 1]);
+        else if (opt == "--hang")
+            before.push_back(std::string("hang ") + argv[program + 1]);
         else
             break;
     }
     if (argc < 3 || program >= argc) {
-        std::fputs("usage: tapwick-fake-pad CONTROL_SOCKET [--plug SPEC]... [--lock NODE]... PROGRAM [ARGS...]\n",
+        std::fputs("usage: tapwick-fake-pad CONTROL_SOCKET [--plug SPEC | --lock NODE | --hang \"NODE WHAT\"]... "
+                   "PROGRAM [ARGS...]\n",
                    stderr);
         return 2;
     }
@@ -803,10 +875,10 @@ int main(int argc, char** argv)
     if (!g_session || fuse_session_mount(g_session, kDir) != 0)
         return fail("mounting the fake /dev/input"), 1;
     // Several threads, so that one reader's request never waits for
-    // another's.
+    // another's, nor for one held by a node that hangs.
     std::thread fs([] {
         fuse_loop_config* config = fuse_loop_cfg_create();
-        fuse_loop_cfg_set_max_threads(config, 4);
+        fuse_loop_cfg_set_max_threads(config, 32);
         fuse_session_loop_mt(g_session, config);
         fuse_loop_cfg_destroy(config);
     });

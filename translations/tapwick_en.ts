@@ -535,6 +535,18 @@ $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite).
         <source>Not readable: %1.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Not readable: it does not answer. Its driver seems to hang; pulling it out and plugging it in again may help. It is read as soon as it answers.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The settings file binds %1 of the model %2 to %3, which it gives %4 already: %4 keeps it, and %1 stays unbound until it is bound again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The settings file binds %1 of the model %2 to &quot;%3&quot;, which names no button: %1 stays unbound until it is bound again.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>tw::ControllersWindow</name>
@@ -580,6 +592,10 @@ $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite).
     </message>
     <message>
         <source>Press the button for %1 on %2…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not answering</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -565,6 +565,18 @@ $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite)
         <source>Not readable: %1.</source>
         <translation>読めません: %1。</translation>
     </message>
+    <message>
+        <source>Not readable: it does not answer. Its driver seems to hang; pulling it out and plugging it in again may help. It is read as soon as it answers.</source>
+        <translation>読めません: 応答がありません。ドライバーが止まっているようです。抜いて差し直すと直ることがあります。応答があればすぐに読みます。</translation>
+    </message>
+    <message>
+        <source>The settings file binds %1 of the model %2 to %3, which it gives %4 already: %4 keeps it, and %1 stays unbound until it is bound again.</source>
+        <translation>設定ファイルはモデル %2 の %1 を %3 にしていますが、それはすでに %4 のボタンです。%4 はそのまま使い、%1 は割り当て直すまで割り当てなしのままです。</translation>
+    </message>
+    <message>
+        <source>The settings file binds %1 of the model %2 to &quot;%3&quot;, which names no button: %1 stays unbound until it is bound again.</source>
+        <translation>設定ファイルはモデル %2 の %1 を「%3」にしていますが、それはボタンの名前ではありません。%1 は割り当て直すまで割り当てなしのままです。</translation>
+    </message>
 </context>
 <context>
     <name>tw::ControllersWindow</name>
@@ -611,6 +623,10 @@ $XDG_DATA_HOME/TAPWICK/history.sqlite (~/.local/share/TAPWICK/history.sqlite)
     <message>
         <source>Press the button for %1 on %2…</source>
         <translation>%2 で %1 にするボタンを押してください…</translation>
+    </message>
+    <message>
+        <source>Not answering</source>
+        <translation>応答なし</translation>
     </message>
 </context>
 <context>

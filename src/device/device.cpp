@@ -184,6 +184,12 @@ void Device::Form_Unload(int16_t Cancel)
     m_ended = true;
 }
 
+void Device::saveSettings()
+{
+    if (!m_ended && !m_startupError)
+        m_p.settings.saveAtExit(false);
+}
+
 void Device::advance(int64_t now)
 {
     take({Input::Kind::Advance, 0, now, {}});

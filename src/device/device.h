@@ -67,6 +67,9 @@ public:
     void Form_Unload(int16_t Cancel);
     void Quit_Click() { Form_Unload(0); }
     bool ended() const { return m_ended; }
+    // Stores the settings as Form_Unload does, without ending: a session
+    // manager asks for this before a logout that may still be cancelled.
+    void saveSettings();
 
     // Runs every pass, step and timer tick due up to `now`, in time order.
     void advance(int64_t now);

@@ -125,6 +125,27 @@ void DeviceWindow::openControllers()
     m_controllersWindow->activateWindow();
 }
 
+void DeviceWindow::saveNow()
+{
+    if (m_loading || m_errorBox || m_device.ended())
+        return;
+    // Whatever input was on its way has come by now.
+    m_device.commit(tickNow());
+    m_device.saveSettings();
+    settle();
+}
+
+void DeviceWindow::displayLost()
+{
+    m_displayGone = true;
+    m_wake.stop();
+    m_commit.stop();
+    if (m_errorBox)
+        m_device.acknowledgeStartupError(); // as closing the box does
+    else if (!m_device.ended())
+        m_device.Form_Unload(0);
+}
+
 void DeviceWindow::start()
 {
     m_device.Form_Load(tickNow());
@@ -133,6 +154,7 @@ void DeviceWindow::start()
         m_errorBox = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Tapwick Advanced\u30002"),
                                      QString::fromStdString(*error), QMessageBox::Ok);
         m_errorBox->setObjectName(QStringLiteral("startupError"));
+        m_errorBox->setTextFormat(Qt::PlainText);
         m_errorBox->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_errorBox, &QDialog::finished, this, [this] {
             m_errorBox = nullptr;
@@ -516,7 +538,7 @@ Point DeviceWindow::position()
     // Where the window really is once shown: Qt keeps the place it asked for
     // when a window manager refuses a move without saying so.
     const QWindow* w = windowHandle();
-    const std::optional<QPoint> origin = w && isVisible() ? x11::origin(*w) : std::nullopt;
+    const std::optional<QPoint> origin = w && isVisible() && !m_displayGone ? x11::origin(*w) : std::nullopt;
     const QPoint p = (origin ? *origin : pos()) - kFace;
     return {p.x(), p.y()};
 }

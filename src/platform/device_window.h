@@ -52,6 +52,14 @@ public:
     void useControllers(Controllers& controllers);
     // Opens the controllers window, or brings it to the front.
     void openControllers();
+    // A session manager asks for everything to be saved: what is final goes
+    // to the history and the settings, and the settings are stored; the
+    // device plays on.
+    void saveNow();
+    // The display has gone, and Qt ends the program in a moment without
+    // closing anything: the device ends as on closing the window, asking
+    // the display nothing more (Xlib would end the program on the spot).
+    void displayLost();
 
     Device& device() { return m_device; }
     // The X server sends no release for a held key's repeats (main.cpp asks
@@ -138,6 +146,7 @@ private:
 
     bool m_loading = true; // Form_Load has not finished yet
     bool m_endReported = false;
+    bool m_displayGone = false;
 
     KeyReader m_keys;
     bool m_keysPrepared = false;

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "platform/posix_files.h"
+#include "text/terminal_text.h"
 
 namespace tw {
 namespace {
@@ -178,7 +179,8 @@ void IniFileStore::report(const std::string& line)
     if (m_reported)
         return;
     m_reported = true;
-    std::fprintf(stderr, "tapwick: %s\n", line.c_str());
+    // The line names a path, and the system's words.
+    std::fprintf(stderr, "tapwick: %s\n", terminalSafe(line).c_str());
 }
 
 } // namespace tw

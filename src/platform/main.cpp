@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
-#include <QSocketNotifier>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +12,6 @@
 #include <optional>
 #include <string>
 
-#include <csignal>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,9 +26,11 @@
 #include "platform/input/controllers_cli.h"
 #include "platform/local_clock.h"
 #include "platform/pictures.h"
+#include "platform/session_end.h"
 #include "platform/std_random.h"
 #include "platform/translations.h"
 #include "platform/version.h"
+#include "text/terminal_text.h"
 
 #ifdef TAPWICK_HAVE_X11
 #include <QtGui/qguiapplication_platform.h>
@@ -106,9 +105,11 @@ public:
     }
 };
 
+// One line; what it quotes from outside (an argument, a display's name, a
+// path) is printed so that a terminal takes no command from it.
 void printLine(FILE* to, const QString& text)
 {
-    std::fputs(text.toUtf8().constData(), to);
+    std::fputs(tw::terminalSafe(text.toStdString()).c_str(), to);
     std::fputc('\n', to);
 }
 
@@ -169,41 +170,17 @@ void noAutolaunchedBus()
     setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket).c_str(), 1);
 }
 
-// SIGTERM (logout, kill) and SIGINT (Ctrl+C in a terminal) end the program
-// the way closing the window does, so the settings are stored. The handler
-// only writes to a pipe; the event loop reads it.
-int g_signalPipe[2] = {-1, -1};
-
-void onTerminate(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const auto n = write(g_signalPipe[1], &byte, 1);
-}
-
-void closeOnTerminate(QWidget& window)
-{
-    if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &window);
-    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
-        char byte;
-        while (read(g_signalPipe[0], &byte, 1) > 0) {
-        }
-        window.close();
-    });
-    struct sigaction action {};
-    action.sa_handler = onTerminate;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
+        // A session manager restarts the program with the session it was
+        // saved in; Qt takes that argument.
+        if ((std::strcmp(argv[i], "-session") == 0 || std::strcmp(argv[i], "--session") == 0) && i + 1 < argc) {
+            ++i;
+            continue;
+        }
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("tapwick %s\n", tw::kVersion);
             return 0;
@@ -278,15 +255,11 @@ int main(int argc, char** argv)
     tw::DeviceWindow window(store, clock, random, pictures, &history, &historyModule);
     QObject::connect(
         &window, &tw::DeviceWindow::deviceEnded, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    // A session that ends under us still stores the settings, as closing the
-    // window does (on the startup error path too).
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, [&window] {
-        if (!window.device().ended())
-            window.close();
-    });
+    // Signals, a display that goes away and a session manager save what the
+    // device holds before the program ends.
+    tw::SessionEnd ending(window, history);
     window.useControllers(controllers);
     window.setReleasesAreReal(releasesAreReal);
-    closeOnTerminate(window);
     window.start();
     controllers.start();
     return app.exec();

@@ -37,6 +37,8 @@ expect version       0 '^tapwick [0-9]+\.[0-9]+\.[0-9]+$' ''      0 -- "${nodisp
 expect unknown       2 '' "^tapwick: unknown argument '--frobnicate'" - -- "${nodisplay[@]}" "$tapwick" --frobnicate
 expect unknown-usage 2 '' '^Usage: tapwick'                        - -- "${nodisplay[@]}" "$tapwick" extra
 expect no-display    1 '' 'needs a desktop'                         1 -- "${nodisplay[@]}" "$tapwick"
+# A session manager restarts the program with the session it was saved in.
+expect session-restart 1 '' 'needs a desktop'                       1 -- "${nodisplay[@]}" "$tapwick" -session 10d1_2
 expect dead-display  1 '' "cannot open display"                    1 -- "${nodisplay[@]}" DISPLAY=:8999 "$tapwick"
 # On a Wayland desktop the program goes through XWayland: it looks for the X
 # display, not the Wayland one.
@@ -140,4 +142,30 @@ expect history-foreign 1 '' 'another program, with the tables notes' 1 -- "${his
 if [ "$(md5sum <"$data/TAPWICK/history.sqlite")" != "$before" ] || [ "$(ls "$data/TAPWICK")" != history.sqlite ]; then
   echo "FAIL history-foreign: the file was changed or files were made beside it"; fail=1
 fi
+
+# Text from outside (an argument, a display's name, a path) reaches the
+# terminal escaped: a name that would retitle it or clear it is printed as
+# its characters. expect_escaped NAME TEXT -- COMMAND...: TEXT on stderr, and
+# no control character but line ends anywhere.
+expect_escaped() {
+  local name=$1 text=$2
+  shift 3
+  "$@" >"$out" 2>"$err" </dev/null
+  if LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x7f]' "$out" "$err"; then
+    echo "FAIL $name: a control character reached the terminal:"; cat -v "$err"; fail=1
+  elif ! grep -qF -- "$text" "$err"; then
+    echo "FAIL $name: stderr lacks $text:"; cat -v "$err"; fail=1
+  else
+    echo "ok $name"
+  fi
+}
+hostile=$'\e]0;owned\a\e[2J'
+shown='\x1b]0;owned\x07\x1b[2J'
+expect_escaped unknown-escaped "unknown argument '$shown'" -- "${nodisplay[@]}" "$tapwick" "$hostile"
+expect_escaped display-escaped "cannot open display '$shown'" -- "${nodisplay[@]}" DISPLAY="$hostile" "$tapwick"
+expect_escaped import-escaped "/$shown.csv cannot be read" -- "${imported[@]}" "$tapwick" --import "$data/$hostile.csv"
+mkdir -p "$data/$hostile/TAPWICK"
+head -c 4096 /dev/zero | tr '\0' 'x' >"$data/$hostile/TAPWICK/history.sqlite"
+expect_escaped history-escaped "/$shown/TAPWICK/history.sqlite is damaged" -- \
+  "${history[@]}" XDG_DATA_HOME="$data/$hostile" "$tapwick" --history
 exit $fail

@@ -16,6 +16,7 @@ import os
 import re
 import shutil
 import signal
+import socket
 import stat
 import subprocess
 import sys
@@ -1433,6 +1434,153 @@ def controllers_window(s):
     hold_score(s, 1)
 
 
+def hung_controllers(s):
+    """Nodes whose driver hangs in open or in an ioctl keep nothing waiting:
+    the window paints at once, a pad that gives no name plays a run that
+    names it by its model, --controllers lists the hung ones as not
+    answering within its deadline, a pad whose driver hangs once it is read
+    holds up no other controller, and SIGTERM and closing the window each
+    end the program within a second with the settings saved."""
+    nodes = ("event3 pad 1209 0001", "event4 stick 0079 0006 Arcade Stick", "event5 pad 0001 0002 Hung Pad",
+             "event6 pad 0001 0003 Stuck Pad")
+    hung = ("event5 open", "event6 ioctl")
+    s.start(prefix=s.pads(*nodes, hung=hung))
+    s.wait_lcd("   0   ")
+    wait_opened(s, "event3")
+    wait_opened(s, "event4")
+    s.pad("tap event3 BTN_START")
+    s.wait_lcd("   0 10")
+    for _ in range(3):
+        s.pad("tap event3 BTN_EAST")
+    wait_run_end(s, 3)
+    no_display = {k: v for k, v in s.env.items() if k != "DISPLAY"}
+    runs = poll(lambda: list(csv.DictReader(io.StringIO(subprocess.run(
+        [s.program, "--history=csv"], env=no_display, stdout=subprocess.PIPE, text=True).stdout))),
+        timeout=5, what="the run in the history")
+    check(runs[0]["source"] == "controller 1209:0001", "a nameless pad's run names its model: %r" % (runs[0],))
+
+    began = time.monotonic()
+    status, out = s.in_pads_namespace(s.program, "--controllers")
+    took = time.monotonic() - began
+    check(status == 0 and took < 3, "--controllers took %.1f s: %d %s" % (took, status, out))
+    lines = out.splitlines()
+    check(lines[:2] == ["event3  (name unknown) (1209:0001)", "    readable"], "the nameless pad: %r" % out)
+    for name in ("event5  Hung Pad (0001:0002)", "event6  Stuck Pad (0001:0003)"):
+        check(name in lines and "does not answer" in lines[lines.index(name) + 1],
+              "%s listed as not answering: %r" % (name, out))
+
+    # The pad's driver hangs now, in the ioctl that reading its overflowed
+    # queue needs: the stick plays on.
+    s.pad("hang event3 ioctl")
+    s.pad("pause event3")
+    s.pad("burst event3 BTN_EAST BTN_SOUTH 40 0")
+    s.pad("resume event3")
+    s.key("s")
+    s.wait_lcd("   3 10")
+    s.pad("tap event4 BTN_TRIGGER")
+    wait_score(s, 1)
+
+    for clock, end in ((MENU["CLOCK_12"], "SIGTERM"), (MENU["CLOCK_24"], "close")):
+        s.choose(*clock)
+        s.focus()
+        began = time.monotonic()
+        if end == "SIGTERM":
+            s.app.send_signal(signal.SIGTERM)  # tapwick-fake-pad hands it on
+        else:
+            s.key("alt+F4")
+        poll(lambda: s.app.poll() is not None, timeout=5, interval=0.02, what="the program to end (%s)" % end)
+        took = time.monotonic() - began
+        check(s.app.returncode == 0 and took < 1.0,
+              "%s ended the program in %.2f s with status %s" % (end, took, s.app.returncode))
+        check(s.ini()["SETUP"]["TIME"] == ("1" if end == "SIGTERM" else "0"), "the clock kind saved: %r" % s.ini())
+        if end == "SIGTERM":
+            s.start(prefix=s.pads(*nodes, hung=hung))
+            s.wait_lcd("   3   ")
+
+
+def ending_sessions_save_everything(s):
+    """A run sets a new best, and 0.5 s after its end, while the device still
+    holds the run back for input that could come late, the session ends
+    under the program: the terminal closes (SIGHUP), Ctrl+\\ (SIGQUIT, which
+    ends the program as SIGTERM does, without a core dump), the display goes
+    away (a logout, the desktop crashing). Each time the run is in the
+    history and its best in the settings, with the clock kind chosen in the
+    session."""
+    best = 0
+    for ending, hits in (("SIGHUP", 3), ("SIGQUIT", 4), ("display", 5)):
+        s.start()
+        s.wait_lcd(score_text(best, "  "))
+        clock = "1" if hits % 2 else "0"
+        s.choose(*MENU["CLOCK_12" if clock == "1" else "CLOCK_24"])
+        s.focus()
+        s.key("s")
+        s.wait_lcd(score_text(best, "10"))
+        s.key(*(["b", "v"] * hits)[:hits], delay=40)
+        wait_run_end(s, hits)
+        time.sleep(0.5)
+        if ending == "display":
+            s.kill_display()
+        else:
+            s.app.send_signal(getattr(signal, ending))
+        status = s.wait_exit(timeout=5)
+        # Qt ends the program with status 1 when the display goes.
+        check(status == (1 if ending == "display" else 0), "after %s the program ended with %s" % (ending, status))
+        ini = s.ini()
+        check(ini.get("MAX", {}).get("SEC010") == "%02X" % hits and ini["SETUP"].get("TIME") == clock,
+              "after %s the settings hold %r" % (ending, ini))
+        rows = history_rows(s)
+        check(rows and rows[0][0] == hits, "after %s the history lists %r" % (ending, rows))
+        best = hits
+
+
+def session_manager_asks(s):
+    """Under a session manager (tapwick-fake-session): asked to save before a
+    logout, 0.5 s after a run set a new best, the program saves the run, its
+    best and the clock kind chosen, and plays on when the logout is called
+    off; told to end, it ends with everything saved."""
+    tool = os.path.join(s.build, "tapwick-fake-session")
+    if not os.path.exists(tool):
+        raise e2e.Skip("tapwick-fake-session was not built (the libSM and libICE headers are missing)")
+    control = os.path.join(s.tmp, "session.sock")
+
+    def manager(command):
+        with socket.socket(socket.AF_UNIX) as c:
+            c.connect(control)
+            c.sendall((command + "\n").encode())
+            answer = b""
+            while not answer.endswith(b"\n"):
+                chunk = c.recv(256)
+                if not chunk:
+                    break
+                answer += chunk
+        return answer.decode().strip()
+
+    s.start(prefix=[tool, control])
+    s.wait_lcd("   0   ")
+    poll(lambda: manager("clients") == "ok 1", timeout=5, what="the program to register with the session manager")
+    s.choose(*MENU["CLOCK_12"])
+    s.focus()
+    s.key("s")
+    s.wait_lcd("   0 10")
+    s.key("b", "v", "b", delay=40)
+    wait_run_end(s, 3)
+    time.sleep(0.5)
+    check(manager("save") == "ok 1 saved", "the program says it has saved")
+    ini = s.ini()
+    check(ini.get("MAX", {}).get("SEC010") == "03" and ini["SETUP"].get("TIME") == "1",
+          "saved when the session manager asked: %r" % (ini,))
+    rows = history_rows(s)
+    check(rows and rows[0][0] == 3, "the run in the history when the session manager asked: %r" % (rows,))
+    check(manager("cancel") == "ok" and s.app.poll() is None, "the program plays on when the logout is called off")
+    s.focus()
+    s.key("s")
+    s.wait_lcd("   3 10")
+    s.choose(*MENU["CLOCK_24"])
+    check(manager("die") == "ok", "the session manager tells the program to end")
+    check(s.wait_exit() == 0, "the program ends with status 0")
+    check(s.ini()["SETUP"].get("TIME") == "0", "the clock kind saved at the end: %r" % (s.ini(),))
+
+
 def tell_and_check(s, reader, keys, wanted, settle=0.6):
     """Presses `keys` one by one and checks the readings told since, in
     order: each wanted one an exact (name, description) or a pattern for the
@@ -1562,7 +1710,8 @@ SCENARIOS = {f.__name__: f for f in [
     clock_shows_time, unwritable_config, special_settings_files, type_game_keypad, window_manager_rules,
     drags_at_every_edge, wayland_session,
     history_runs_and_window, history_window_installed, history_fifo, history_module_missing, keyboard_layouts,
-    outline_at_scale_two, controllers_play, controllers_held_up, controllers_window, screen_reader,
+    outline_at_scale_two, controllers_play, controllers_held_up, controllers_window, hung_controllers,
+    ending_sessions_save_everything, session_manager_asks, screen_reader,
 ]}
 
 

@@ -655,6 +655,7 @@ class Session:
                                 pass_fds=(w,), stdout=self.log, stderr=self.log)
         os.close(w)
         self.procs.append(xvfb)
+        self.xvfb = xvfb
         number = b""
         end = time.monotonic() + 10
         while not number.endswith(b"\n"):
@@ -1083,13 +1084,19 @@ class Session:
         self.app.send_signal(signal.SIGKILL)
         self.app.wait()
 
+    def kill_display(self):
+        """The X server goes away at once, as when the desktop crashes."""
+        self.xvfb.kill()
+        self.xvfb.wait()
+
     # -- fake game controllers --
-    def pads(self, *plugs, locked=()):
+    def pads(self, *plugs, locked=(), hung=()):
         """A prefix for start(): the program runs in a private mount
         namespace whose /dev/input tapwick-fake-pad serves, with the nodes
         `plugs` ("event3 pad 054c 09cc Name", as its plug command takes
-        them) there from the start and those named in `locked` refusing to
-        open."""
+        them) there from the start, those named in `locked` refusing to
+        open, and those in `hung` ("event5 open", "event6 ioctl") hanging
+        there."""
         if os.geteuid() != 0 or not os.path.exists("/dev/fuse"):
             raise Skip("the fake controllers need root and /dev/fuse")
         self.pad_socket = os.path.join(self.tmp, "pads.sock")
@@ -1098,6 +1105,8 @@ class Session:
             args += ["--plug", p]
         for n in locked:
             args += ["--lock", n]
+        for h in hung:
+            args += ["--hang", h]
         return args
 
     def pad(self, command):

@@ -100,15 +100,67 @@ TEST_F(ControllerBindingsTest, ABindingIsSavedAtOnceKeepsEveryOtherLineAndSurviv
     EXPECT_EQ(bound(b, kStick), "A=BTN_TRIGGER B=BTN_THUMB START=none SELECT=none ");
 }
 
-TEST_F(ControllerBindingsTest, TextsEditedByHandBindWhatTheyName)
+std::string problems(ControllerBindings& b, const EvdevInfo& c)
 {
-    write("[controllers]\n054c:09cc a = 305\n054C:09CC B=no such button\n054C:09CC START=\n");
+    std::string out;
+    for (const BindingProblem& p : b.problems(c)) {
+        out += std::string(deviceButtonName(p.key)) + "=" + p.text;
+        if (p.why == BindingProblem::Why::Taken)
+            out += " (" + std::string(deviceButtonName(p.takenBy)) + "'s)";
+        out += "; ";
+    }
+    return out;
+}
+
+TEST_F(ControllerBindingsTest, TextsEditedByHandBindWhatTheyNameAndTheRestIsNamed)
+{
+    struct Row {
+        const char* why;
+        const char* file;
+        const char* bound;
+        const char* problems;
+    };
+    const Row rows[] = {
+        {"a number is a button's code; keys match in any case; SELECT was never written, so it keeps the kernel's "
+         "layout; an empty value binds nothing on purpose",
+         "054c:09cc a = 305\n054C:09CC B=no such button\n054C:09CC START=\n",
+         "A=BTN_EAST B=none START=none SELECT=BTN_SELECT ", "B=no such button; "},
+        {"values match in any case too, and none is no button on purpose",
+         "054C:09CC A=btn_north\n054C:09CC B=Btn_West\n054C:09CC START=none\n054C:09CC SELECT=NONE\n",
+         "A=BTN_NORTH B=BTN_WEST START=none SELECT=none ", ""},
+        {"one button for two device buttons: the first keeps it",
+         "054C:09CC A=BTN_NORTH\n054C:09CC B=btn_north\n054C:09CC START=BTN_START\n054C:09CC SELECT=BTN_NORTH\n",
+         "A=BTN_NORTH B=none START=BTN_START SELECT=none ", "B=btn_north (A's); SELECT=BTN_NORTH (A's); "},
+        {"a button taken from the kernel's layout: the device button it was left by gets that one's, as the window "
+         "swaps them",
+         "054C:09CC A=BTN_SOUTH\n", "A=BTN_SOUTH B=BTN_EAST START=BTN_START SELECT=BTN_SELECT ", ""},
+        {"no code, and a number of no button", "054C:09CC A=0\n054C:09CC B=99999999999999999999\n",
+         "A=none B=none START=BTN_START SELECT=BTN_SELECT ", "A=0; B=99999999999999999999; "},
+    };
+    for (const Row& row : rows) {
+        write(std::string("[controllers]\n") + row.file);
+        IniFileStore store(m_file);
+        ControllerBindings b(store);
+        EXPECT_EQ(bound(b, kPad), row.bound) << row.why;
+        EXPECT_EQ(problems(b, kPad), row.problems) << row.why;
+        EXPECT_EQ(problems(b, kStick), "") << row.why;
+    }
+}
+
+TEST_F(ControllerBindingsTest, ARefusedBindingPressesNothingUntilBoundAgain)
+{
+    write("[CONTROLLERS]\n054C:09CC A=BTN_NORTH\n054C:09CC B=BTN_NORTH\n");
     IniFileStore store(m_file);
     ControllerBindings b(store);
-    // A number is a button's code; keys match in any letter case; a text
-    // that names no button binds nothing; SELECT was never written, so it
-    // keeps the kernel's layout.
-    EXPECT_EQ(bound(b, kPad), "A=BTN_EAST B=none START=none SELECT=BTN_SELECT ");
+    EXPECT_EQ(b.keyFor(kPad, BTN_NORTH), Key::A);
+    EXPECT_EQ(b.keyFor(kPad, BTN_SOUTH), std::nullopt) << "B is not bound, and its old button is nobody's";
+    b.bind(kPad, Key::B, BTN_WEST);
+    EXPECT_EQ(problems(b, kPad), "");
+    EXPECT_EQ(b.keyFor(kPad, BTN_WEST), Key::B);
+    IniFileStore again(m_file);
+    ControllerBindings reread(again);
+    EXPECT_EQ(bound(reread, kPad), "A=BTN_NORTH B=BTN_WEST START=BTN_START SELECT=BTN_SELECT ");
+    EXPECT_EQ(problems(reread, kPad), "");
 }
 
 } // namespace

@@ -3,22 +3,29 @@
 // that refuses to open (event4), and takes commands at $TAPWICK_FAKE_PAD.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 
+#include "../shell/open_watch.h"
 #include "../shell/test_app.h"
 #include "platform/ini_file_store.h"
 #include "platform/input/controllers.h"
@@ -55,19 +62,37 @@ bool waitFor(const std::function<bool()>& done, int ms = 3000)
     return done();
 }
 
+// What a screen reader says for a widget.
+QString spoken(QObject* o)
+{
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(o);
+    return a ? a->text(QAccessible::Name) : QString();
+}
+
 class ControllersWindowTest : public ::testing::Test {
 protected:
+    // The settings file the controllers start with.
+    virtual std::string settings() const { return {}; }
+
     void SetUp() override
     {
         if (qEnvironmentVariableIsEmpty("TAPWICK_FAKE_PAD"))
             GTEST_SKIP() << "runs inside tapwick-fake-pad only";
         startApp();
-        store = std::make_unique<IniFileStore>(dir.filePath(QStringLiteral("TAPWICK.ini")).toStdString());
+        const QString ini = dir.filePath(QStringLiteral("TAPWICK.ini"));
+        if (!settings().empty())
+            std::ofstream(ini.toStdString()) << settings();
+        store = std::make_unique<IniFileStore>(ini.toStdString());
         bindings = std::make_unique<ControllerBindings>(*store);
         controllers = std::make_unique<Controllers>(*bindings);
         controllers->start();
         window = std::make_unique<ControllersWindow>(*controllers);
         window->show();
+        // Nodes are opened off the window's thread: the pad and the stick
+        // are listed, and the pad read, a moment after the start.
+        ASSERT_TRUE(waitFor([&] {
+            return tree()->topLevelItemCount() == 2 && pad("clients event3") == "ok 1 monotonic";
+        })) << rows().toStdString();
     }
 
     QTreeWidget* tree() const { return window->findChild<QTreeWidget*>(QStringLiteral("controllers")); }
@@ -81,6 +106,15 @@ protected:
         return out;
     }
     QString label(const char* name) const { return window->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
+    QLabel* labelNamed(const char* name) const { return window->findChild<QLabel*>(QString::fromLatin1(name)); }
+    int rowOf(const QString& node) const
+    {
+        for (int i = 0; i < tree()->topLevelItemCount(); ++i) {
+            if (tree()->topLevelItem(i)->text(1) == node)
+                return i;
+        }
+        return -1;
+    }
     void choose(int row) { tree()->setCurrentItem(tree()->topLevelItem(row)); }
 
     QTemporaryDir dir;
@@ -140,6 +174,153 @@ TEST_F(ControllersWindowTest, APressedButtonIsBoundAndSavedEscClosesTheWindow)
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(window.get(), &esc);
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(ControllersWindowTest, NamesFromOutsideShowAsTheyAreAndOpenNothing)
+{
+    const QString picture = dir.filePath(QStringLiteral("pad.png"));
+    ASSERT_TRUE(QImage(8, 8, QImage::Format_RGB32).save(picture));
+    const QString name = QStringLiteral("<img src=\"%1\"><h2><font color=red>PAD</font></h2> & Co").arg(picture);
+    OpenWatch watch(picture.toStdString());
+    ASSERT_EQ(pad("plug event8 pad 1234 5678 " + name.toStdString()), "ok");
+    ASSERT_TRUE(waitFor([&] { return rowOf(QStringLiteral("event8")) >= 0; })) << rows().toStdString();
+    const int row = rowOf(QStringLiteral("event8"));
+    EXPECT_EQ(tree()->topLevelItem(row)->text(0).toStdString(), name.toStdString());
+    choose(row);
+    window->findChild<QPushButton*>(QStringLiteral("bind-A"))->click();
+    window->grab();
+    EXPECT_EQ(spoken(window->findChild<QGroupBox*>()).toStdString(), ("Buttons of " + name).toStdString());
+    EXPECT_EQ(spoken(labelNamed("prompt")).toStdString(),
+              QStringLiteral("Press the button for A on %1…").arg(name).toStdString());
+    EXPECT_FALSE(watch.opened()) << "a picture named in a controller's name was loaded";
+    ASSERT_EQ(pad("unplug event8"), "ok");
+    EXPECT_TRUE(waitFor([&] { return tree()->topLevelItemCount() == 2; })) << rows().toStdString();
+}
+
+TEST_F(ControllersWindowTest, NodesThatHangKeepNobodyWaiting)
+{
+    // The window's thread is never held: a timer every 20 ms is never late
+    // by much, however the nodes behave.
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    qint64 longestGap = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    ticks.start(20);
+
+    ASSERT_EQ(pad("hang event5 open"), "ok");
+    ASSERT_EQ(pad("hang event6 ioctl"), "ok");
+    ASSERT_EQ(pad("plug event5 pad 0001 0002 Hung Pad"), "ok");
+    ASSERT_EQ(pad("plug event6 pad 0001 0003 Stuck Pad"), "ok");
+    // Listed for what sysfs tells once they have not answered in time.
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return rows().contains(QStringLiteral("Hung Pad|event5|Not answering")) &&
+                   rows().contains(QStringLiteral("Stuck Pad|event6|Not answering"));
+        },
+        4000))
+        << rows().toStdString();
+    choose(rowOf(QStringLiteral("event5")));
+    EXPECT_TRUE(label("problem").contains(QStringLiteral("does not answer"))) << label("problem").toStdString();
+
+    // The others play on: the pad binds a button meanwhile.
+    choose(0);
+    window->findChild<QPushButton*>(QStringLiteral("bind-B"))->click();
+    ASSERT_EQ(pad("tap event3 BTN_WEST"), "ok");
+    EXPECT_TRUE(waitFor([&] { return label("bound-B") == QStringLiteral("BTN_WEST"); }));
+
+    // Answering at last, a node is read from then on.
+    ASSERT_EQ(pad("hang event5 none"), "ok");
+    EXPECT_TRUE(waitFor([&] { return rows().contains(QStringLiteral("Hung Pad|event5|Ready")); }))
+        << rows().toStdString();
+    EXPECT_TRUE(waitFor([&] { return pad("clients event5") == "ok 1 monotonic"; }));
+    EXPECT_LT(longestGap, 500) << "the window's thread was held";
+
+    ASSERT_EQ(pad("unplug event5"), "ok");
+    ASSERT_EQ(pad("unplug event6"), "ok");
+    EXPECT_TRUE(waitFor([&] { return tree()->topLevelItemCount() == 2; })) << rows().toStdString();
+}
+
+// The settings file binds A to a name that names nothing (and looks like
+// markup), B in lower case and START to B's button.
+class UnreadBindingsTest : public ControllersWindowTest {
+protected:
+    std::string settings() const override
+    {
+        return "[CONTROLLERS]\n054C:09CC A=<b>A</b>\n054C:09CC B=btn_north\n054C:09CC START=BTN_NORTH\n";
+    }
+    void SetUp() override
+    {
+        // What the controllers say on standard error, to a file.
+        fflush(stderr);
+        m_stderr = dup(2);
+        m_said = dir.filePath(QStringLiteral("stderr")).toStdString();
+        const int fd = ::open(m_said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        dup2(fd, 2);
+        ::close(fd);
+        ControllersWindowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        controllers.reset();
+        fflush(stderr);
+        dup2(m_stderr, 2);
+        ::close(m_stderr);
+    }
+    int linesSaid() const
+    {
+        fflush(stderr);
+        std::ifstream in(m_said);
+        int n = 0;
+        for (std::string line; std::getline(in, line);)
+            n += line.rfind("tapwick: ", 0) == 0;
+        return n;
+    }
+    std::string said() const
+    {
+        fflush(stderr);
+        std::ifstream in(m_said);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    int m_stderr = -1;
+    std::string m_said;
+};
+
+TEST_F(UnreadBindingsTest, AreNamedOnceOnStandardErrorAndInTheWindowUntilBoundAgain)
+{
+    ASSERT_TRUE(waitFor([&] { return pad("clients event3") == "ok 1 monotonic"; }));
+    EXPECT_TRUE(waitFor([&] { return linesSaid() == 2; })) << said();
+    EXPECT_NE(said().find("A of the model 054C:09CC to \"<b>A</b>\", which names no button"), std::string::npos)
+        << said();
+    EXPECT_NE(said().find("START of the model 054C:09CC to BTN_NORTH, which it gives B already"), std::string::npos)
+        << said();
+
+    choose(0);
+    EXPECT_EQ(label("bound-A"), QStringLiteral("none"));
+    EXPECT_EQ(label("bound-B"), QStringLiteral("BTN_NORTH")) << "a value in lower case";
+    EXPECT_EQ(label("bound-START"), QStringLiteral("none"));
+    QLabel* unread = labelNamed("bindingProblems");
+    EXPECT_TRUE(unread->isVisibleTo(window.get()));
+    EXPECT_TRUE(spoken(unread).contains(QStringLiteral("\"<b>A</b>\""))) << spoken(unread).toStdString();
+
+    // Another controller of the model: nothing is said again.
+    ASSERT_EQ(pad("plug event9 pad 054c 09cc Second Pad"), "ok");
+    ASSERT_TRUE(waitFor([&] { return pad("clients event9") == "ok 1 monotonic"; }));
+    EXPECT_TRUE(waitFor([&] { return tree()->topLevelItemCount() == 3; })) << rows().toStdString();
+    EXPECT_EQ(linesSaid(), 2) << said();
+
+    // Bound again in the window, every binding of the model is written.
+    choose(0);
+    window->findChild<QPushButton*>(QStringLiteral("bind-A"))->click();
+    ASSERT_EQ(pad("tap event3 BTN_EAST"), "ok");
+    EXPECT_TRUE(waitFor([&] { return label("bound-A") == QStringLiteral("BTN_EAST"); }));
+    EXPECT_FALSE(unread->isVisibleTo(window.get()));
+    ASSERT_EQ(pad("unplug event9"), "ok");
+    EXPECT_TRUE(waitFor([&] { return tree()->topLevelItemCount() == 2; })) << rows().toStdString();
 }
 
 } // namespace

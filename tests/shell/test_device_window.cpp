@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -404,6 +405,8 @@ TEST_F(DeviceWindowTest, AHistoryModuleThatCannotBeLoadedIsReportedAndTheDeviceP
     };
     const Case cases[] = {
         {"missing", dir.filePath(QStringLiteral("gone/history-window.so")), QStringLiteral("is missing")},
+        {"missing, in a folder named like markup", dir.filePath(QStringLiteral("<b>gone/history-window.so")),
+         QStringLiteral("<b>gone/history-window.so, is missing")},
         {"not a library", junk, QStringLiteral("could not be loaded")},
         {"another version's", QStringLiteral(HISTORY_MODULE_OTHER_VERSION),
          QStringLiteral("belongs to version 0.9.0 of Tapwick Advanced 2, not to this one")},
@@ -425,6 +428,12 @@ TEST_F(DeviceWindowTest, AHistoryModuleThatCannotBeLoadedIsReportedAndTheDeviceP
         EXPECT_TRUE(box->text().startsWith(QStringLiteral("The history window cannot be opened.")))
             << box->text().toStdString();
         EXPECT_TRUE(box->text().contains(c.says)) << box->text().toStdString();
+        // A path is shown as it is, also to a screen reader.
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_TRUE(label);
+        QAccessibleInterface* said = QAccessible::queryAccessibleInterface(const_cast<QLabel*>(label));
+        ASSERT_TRUE(said);
+        EXPECT_TRUE(said->text(QAccessible::Name).contains(c.says)) << said->text(QAccessible::Name).toStdString();
 
         // Choosing again tries again, in the same box.
         choose("HISTORY");

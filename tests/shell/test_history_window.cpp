@@ -2,13 +2,16 @@
 // lists and charts, how it follows a new run, CSV export, and trouble shown.
 #include "platform/history/history_window.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QDateTimeAxis>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineSeries>
@@ -20,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "open_watch.h"
 #include "read_only.h"
 #include "test_app.h"
 
@@ -259,6 +263,58 @@ TEST_F(HistoryWindowTest, SaysPlainlyWhatIsWrong)
     recorder->flush();
     EXPECT_TRUE(window->banner()->text().startsWith(QStringLiteral("Not recorded yet: 1.")))
         << window->banner()->text().toStdString();
+}
+
+// What a screen reader says for a widget.
+QString spoken(QObject* o)
+{
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(o);
+    return a ? a->text(QAccessible::Name) : QString();
+}
+
+TEST_F(HistoryWindowTest, NamesAndPathsFromOutsideShowAsTheyAre)
+{
+    // What played a run is a controller's name, which may hold markup.
+    const QString picture = dir.filePath(QStringLiteral("pad.png"));
+    ASSERT_TRUE(QImage(8, 8, QImage::Format_RGB32).save(picture));
+    tw::ShotRun r = run(kT, 5, 5, true);
+    r.source = "<img src=\"" + picture.toStdString() + "\"><h2><font color=red>PAD</font></h2>, keyboard";
+    store({r});
+    OpenWatch watch(picture.toStdString());
+    open();
+    window->grab();
+    QStringList said;
+    for (QLabel* label : window->findChildren<QLabel*>())
+        said << spoken(label);
+    EXPECT_TRUE(said.contains(QString::fromStdString(r.source))) << said.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(watch.opened()) << "the picture a name points at was opened";
+
+    // The banner names the file, whose path may hold markup too, and a
+    // terminal's commands.
+    const QString folder = QStringLiteral("<b>x\x1b]0;owned\x07");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(folder));
+    const QString hostile = dir.filePath(folder + QStringLiteral("/history.sqlite"));
+    {
+        QFile f(hostile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(2048, '\x5a'));
+    }
+    tw::QtRunHistory damaged(hostile);
+    tw::HistoryWindow shown(damaged);
+    shown.show();
+    shown.grab();
+    ASSERT_FALSE(shown.banner()->isHidden());
+    EXPECT_TRUE(spoken(shown.banner()).contains(hostile)) << spoken(shown.banner()).toStdString();
+
+    // Standard error says so with the path escaped.
+    testing::internal::CaptureStderr();
+    damaged.shotRunFinished(run(kT, 5, 5, false));
+    damaged.flush();
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("<b>x\\x1b]0;owned\\x07/history.sqlite"), std::string::npos) << told;
+    EXPECT_EQ(told.find('\x1b'), std::string::npos) << told;
+    EXPECT_TRUE(spoken(shown.banner()).startsWith(QStringLiteral("Not recorded yet: 1.")))
+        << spoken(shown.banner()).toStdString();
 }
 
 TEST_F(HistoryWindowTest, YearsOfRunsAreChartedByTheWeekAndReadAsShown)

@@ -2,6 +2,7 @@
 // file; hand-edited files; paths that hold no regular file; symlinks; two
 // programs on one file; saves that cannot be made or are killed half way.
 #include "platform/ini_file_store.h"
+#include "text/terminal_text.h"
 
 #include "support/fakes.h"
 
@@ -701,6 +702,12 @@ protected:
         std::vector<Blocked> out;
         writeFile(file("plain"), "not a folder\n");
         out.push_back({"a folder that is a file", file("plain/TAPWICK.ini"), dir_.path().toStdString(), {}});
+        // Named to retitle and clear a terminal, which the message names.
+        writeFile(file("\x1b]0;owned\x07\x1b[2J"), "not a folder\n");
+        out.push_back({"a folder that is a file named with a terminal's commands",
+                       file("\x1b]0;owned\x07\x1b[2J/TAPWICK.ini"),
+                       dir_.path().toStdString(),
+                       {}});
         if (geteuid() == 0)
             return out; // root ignores permission bits
         const std::string locked = file("locked");
@@ -735,7 +742,9 @@ TEST_F(IniFileStoreUnwritableTest, UnwritableStoreKeepsItsTextsForTheSessionAndS
         EXPECT_EQ(store.GetSetting("SETUP", "MODE"), "2");
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(lineCount(said), 1) << said;
-        EXPECT_NE(said.find("cannot save the settings to " + b.path + ": "), std::string::npos) << said;
+        EXPECT_NE(said.find("cannot save the settings to " + tw::terminalSafe(b.path) + ": "), std::string::npos)
+            << said;
+        EXPECT_EQ(said.find('\x1b'), std::string::npos) << "a terminal's command reached it: " << said;
         // The next session finds the file as it was.
         EXPECT_EQ(names(b.folder), folder);
         if (b.stored) {

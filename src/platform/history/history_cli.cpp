@@ -9,6 +9,7 @@
 #include "analysis/runs_csv_reader.h"
 #include "platform/history/history_store.h"
 #include "platform/translations.h"
+#include "text/terminal_text.h"
 
 namespace tw {
 
@@ -21,7 +22,7 @@ struct Text {
 
 void put(FILE* to, const QString& line)
 {
-    std::fputs(line.toUtf8().constData(), to);
+    std::fputs(terminalSafe(line.toStdString()).c_str(), to); // paths and SQLite's words
     std::fputc('\n', to);
 }
 

@@ -41,6 +41,8 @@ void HistoryLauncher::showProblem(const QString& reason)
         m_problem = new QMessageBox(QMessageBox::Warning, QStringLiteral("記録 — Tapwick Advanced 2"), QString(),
                                     QMessageBox::Ok);
         m_problem->setObjectName(QStringLiteral("historyProblem"));
+        // The reason names a path and the loader's words.
+        m_problem->setTextFormat(Qt::PlainText);
         m_problem->setWindowModality(Qt::NonModal);
         m_problem->setAttribute(Qt::WA_DeleteOnClose);
     }

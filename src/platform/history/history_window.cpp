@@ -134,6 +134,7 @@ HistoryWindow::HistoryWindow(QtRunHistory& recorder, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     m_banner = new QLabel(this);
     m_banner->setObjectName(QStringLiteral("banner"));
+    m_banner->setTextFormat(Qt::PlainText); // paths and SQLite's words
     m_banner->setWordWrap(true);
     m_banner->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_banner->setMargin(8);
@@ -165,6 +166,7 @@ HistoryWindow::HistoryWindow(QtRunHistory& recorder, QWidget* parent)
     m_flags = new QLabel(this);
     m_flags->setWordWrap(true);
     m_source = new QLabel(this);
+    m_source->setTextFormat(Qt::PlainText); // controllers' names
     m_source->setWordWrap(true);
     int r = 0;
     stats->addWidget(m_runTitle, r++, 0, 1, 2);

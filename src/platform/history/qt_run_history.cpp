@@ -15,8 +15,19 @@
 #include "analysis/run_analysis.h"
 #include "platform/history/history_store.h"
 #include "platform/posix_files.h"
+#include "text/terminal_text.h"
 
 namespace tw {
+
+namespace {
+
+// One line on standard error; it names paths and SQLite's words.
+void tell(const QString& line)
+{
+    std::fprintf(stderr, "tapwick: %s\n", terminalSafe(line.toStdString()).c_str());
+}
+
+} // namespace
 
 QtRunHistory::QtRunHistory(QString path, QObject* parent) : QObject(parent), m_path(std::move(path))
 {
@@ -25,6 +36,11 @@ QtRunHistory::QtRunHistory(QString path, QObject* parent) : QObject(parent), m_p
 }
 
 QtRunHistory::~QtRunHistory()
+{
+    close();
+}
+
+void QtRunHistory::close()
 {
     if (!m_thread)
         return;
@@ -39,10 +55,11 @@ QtRunHistory::~QtRunHistory()
         m_worker, [this] { delete std::exchange(m_db, nullptr); }, Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
-    delete m_worker;
-    delete m_thread;
+    delete std::exchange(m_worker, nullptr);
+    delete std::exchange(m_thread, nullptr);
     if (!m_pending.empty())
         keepUnwritten();
+    m_pending.clear();
 }
 
 int64_t QtRunHistory::wallClockMs()
@@ -170,7 +187,7 @@ void QtRunHistory::written(const Outcome& outcome)
                    .arg(outcome.message));
     if (!m_told) {
         m_told = true;
-        std::fprintf(stderr, "tapwick: %s\n", qPrintable(m_problem));
+        tell(m_problem);
     }
     m_retry.start(m_retryMs);
     m_retryMs = std::min(m_retryMs * 2, kLastRetryMs);
@@ -229,18 +246,15 @@ void QtRunHistory::keepUnwritten()
         done.clear();
     }
     if (!done.isEmpty())
-        std::fprintf(stderr, "tapwick: %s\n",
-                     qPrintable(tr("%1 runs and %2 TYPE races could not be recorded in %3; they are in %4.")
-                                    .arg(runCount)
-                                    .arg(raceCount)
-                                    .arg(QDir::toNativeSeparators(m_path), done.join(QStringLiteral(", ")))));
+        tell(tr("%1 runs and %2 TYPE races could not be recorded in %3; they are in %4.")
+                 .arg(runCount)
+                 .arg(raceCount)
+                 .arg(QDir::toNativeSeparators(m_path), done.join(QStringLiteral(", "))));
     else
-        std::fprintf(stderr, "tapwick: %s\n",
-                     qPrintable(tr("%1 runs and %2 TYPE races could not be recorded in %3, nor kept beside it "
-                                   "(%4): they are lost.")
-                                    .arg(runCount)
-                                    .arg(raceCount)
-                                    .arg(QDir::toNativeSeparators(m_path), why)));
+        tell(tr("%1 runs and %2 TYPE races could not be recorded in %3, nor kept beside it (%4): they are lost.")
+                 .arg(runCount)
+                 .arg(raceCount)
+                 .arg(QDir::toNativeSeparators(m_path), why));
 }
 
 void QtRunHistory::flush()

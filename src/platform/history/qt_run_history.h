@@ -36,8 +36,7 @@ public:
 
     // `path`: the database, by default the user's.
     explicit QtRunHistory(QString path, QObject* parent = nullptr);
-    // Tries what is unwritten once more, and puts what still is beside the
-    // history.
+    // As close().
     ~QtRunHistory() override;
 
     int64_t wallClockMs() override;
@@ -52,6 +51,10 @@ public:
     size_t unwritten() const { return m_pending.size(); }
     // Waits until everything handed over has been tried.
     void flush();
+    // Waits for what is being written, tries what is unwritten once more,
+    // and puts what still is beside the history. For the end of the
+    // program, also one that cannot wait for its destructors.
+    void close();
 
 signals:
     // A run or race is in the database.

@@ -1,8 +1,11 @@
 #include "platform/input/controllers.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
 
 #include <dirent.h>
 #include <sys/inotify.h>
@@ -10,10 +13,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "host/ticks.h"
 #include "platform/input/system_clocks.h"
+#include "text/terminal_text.h"
 
 namespace tw {
 
@@ -36,6 +42,11 @@ bool listed(const EvdevInfo& info)
     return info.isController() || (!info.known && info.openError != 0 && info.openError != ENOENT);
 }
 
+// How long the program, ending, waits for the reading threads, which a
+// driver that hangs in an ioctl may hold; past that they end with the
+// program.
+constexpr int kReadersStopMs = 250;
+
 } // namespace
 
 struct Controllers::Open {
@@ -43,54 +54,77 @@ struct Controllers::Open {
     EvdevInfo info;
     // The device key each button pressed it as, until the button is let go.
     std::map<uint16_t, int16_t> pressed;
+    QThread* thread = nullptr; // reads it
+    Reader* reader = nullptr;  // lives on `thread`
 };
 
-// The readers of the open nodes, on the reading thread: each is read when
-// its notifier fires, and what it read goes to the window's thread.
-class Controllers::Readers : public QObject {
-public:
-    explicit Readers(Controllers& owner) : m_owner(owner) {}
+// Where the other threads hand their news to the window's thread: the
+// controllers, for as long as they last. A thread held by a driver that
+// hangs may outlive them.
+struct Controllers::Mailbox {
+    std::mutex lock;
+    Controllers* owner = nullptr;
 
-    void add(uint64_t id, EvdevReader* reader)
+    template <typename F> void post(F f)
     {
-        Reading& r = m_readers[id];
-        r.reader.reset(reader);
-        r.notifier = std::make_unique<QSocketNotifier>(reader->fd(), QSocketNotifier::Read);
-        connect(r.notifier.get(), &QSocketNotifier::activated, this, [this, id] { read(id); });
+        const std::lock_guard l(lock);
+        if (owner)
+            QMetaObject::invokeMethod(
+                owner, [o = owner, f = std::move(f)] { f(*o); }, Qt::QueuedConnection);
     }
-    void remove(uint64_t id) { m_readers.erase(id); }
-    void clear() { m_readers.clear(); }
+};
+
+// One open node, read on a thread of its own when its notifier fires: a
+// driver that hangs in the ioctl reading may need (EVIOCGKEY, after the
+// kernel's queue overflowed) holds that thread only, and the other
+// controllers play on. What it read goes to the window's thread.
+class Controllers::Reader : public QObject {
+public:
+    Reader(std::shared_ptr<Mailbox> mailbox, uint64_t id, EvdevReader* reader)
+        : m_mailbox(std::move(mailbox)), m_id(id), m_reader(reader)
+    {
+    }
+
+    // On its thread: from now on, and until end().
+    void begin()
+    {
+        m_notifier = std::make_unique<QSocketNotifier>(m_reader->fd(), QSocketNotifier::Read);
+        connect(m_notifier.get(), &QSocketNotifier::activated, this, &Reader::read);
+    }
+    void end()
+    {
+        m_notifier.reset();
+        m_reader.reset();
+        QThread::currentThread()->quit();
+    }
 
 private:
-    struct Reading {
-        std::unique_ptr<EvdevReader> reader;
-        std::unique_ptr<QSocketNotifier> notifier;
-    };
-
-    void read(uint64_t id)
+    void read()
     {
-        const auto it = m_readers.find(id);
-        if (it == m_readers.end())
+        if (!m_reader)
             return;
         std::vector<ButtonEdge> edges;
-        const bool alive = it->second.reader->readAvailable(edges, monotonicUs());
-        if (!alive)
-            m_readers.erase(it);
+        const bool alive = m_reader->readAvailable(edges, monotonicUs());
+        if (!alive) {
+            m_notifier.reset();
+            m_reader.reset();
+        }
         if (edges.empty() && alive)
             return;
-        Controllers* owner = &m_owner;
-        QMetaObject::invokeMethod(
-            owner, [owner, id, edges = std::move(edges), alive] { owner->onRead(id, edges, alive); },
-            Qt::QueuedConnection);
+        m_mailbox->post([id = m_id, edges = std::move(edges), alive](Controllers& o) { o.onRead(id, edges, alive); });
     }
 
-    Controllers& m_owner;
-    std::map<uint64_t, Reading> m_readers;
+    std::shared_ptr<Mailbox> m_mailbox;
+    const uint64_t m_id;
+    std::unique_ptr<EvdevReader> m_reader;
+    std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
 Controllers::Controllers(ControllerBindings& bindings, std::string dir, std::string sysDir, QObject* parent)
-    : QObject(parent), m_bindings(bindings), m_dir(std::move(dir)), m_sysDir(std::move(sysDir))
+    : QObject(parent), m_bindings(bindings), m_dir(std::move(dir)), m_sysDir(std::move(sysDir)),
+      m_mailbox(std::make_shared<Mailbox>())
 {
+    m_mailbox->owner = this;
     m_activeChanges.push_back({systemClocks().bootMs(), QGuiApplication::applicationState() == Qt::ApplicationActive});
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         const int64_t now = systemClocks().bootMs();
@@ -117,12 +151,21 @@ bool Controllers::activeAt(int64_t at) const
 
 Controllers::~Controllers()
 {
-    if (m_readers) {
-        QMetaObject::invokeMethod(
-            m_readers, [r = m_readers] { r->clear(); }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-        delete m_readers;
+    {
+        const std::lock_guard l(m_mailbox->lock);
+        m_mailbox->owner = nullptr;
+    }
+    // Never waits long: a node that hangs in an ioctl may hold its thread,
+    // which is then left to the program's end.
+    const QDeadlineTimer until(kReadersStopMs);
+    for (auto& [path, o] : m_open)
+        stopReading(*o);
+    for (auto& [path, o] : m_open) {
+        QObject::disconnect(o->thread, &QThread::finished, nullptr, nullptr);
+        if (o->thread->wait(until)) {
+            delete o->reader;
+            delete o->thread;
+        }
     }
     if (m_inotify >= 0)
         ::close(m_inotify);
@@ -132,10 +175,6 @@ void Controllers::start()
 {
     if (m_inotify >= 0)
         return;
-    m_readers = new Readers(*this);
-    m_readers->moveToThread(&m_thread);
-    m_thread.setObjectName(QStringLiteral("controllers"));
-    m_thread.start(QThread::TimeCriticalPriority);
     m_inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_inotify >= 0) {
         m_watchNotifier = new QSocketNotifier(m_inotify, QSocketNotifier::Read, this);
@@ -224,32 +263,73 @@ void Controllers::look(const std::string& node, bool gone)
     const std::string path = m_dir + "/" + node;
     if (gone) {
         close(path);
+        // What an opening under way opens late is closed where it was opened.
+        m_opening.erase(path);
         m_found.erase(path);
         return;
     }
     if (m_open.count(path))
         return;
-    // Opened once, to read it from then on: a press right after it was
-    // plugged in is not lost to a look that closes it again.
-    EvdevInfo info;
-    info.path = path;
-    std::unique_ptr<EvdevReader> reader = EvdevReader::open(info);
-    if (!reader)
-        info = probeNode(path, m_sysDir);
-    if (!listed(info)) {
-        m_found.erase(path);
+    if (const auto it = m_opening.find(path); it != m_opening.end()) {
+        // Looked at again once the opening under way has its answer.
+        it->second.again = true;
         return;
     }
-    if (reader && m_readers) {
-        auto open = std::make_unique<Open>();
-        open->id = m_nextId++;
-        open->info = info;
-        QMetaObject::invokeMethod(
-            m_readers, [r = m_readers, id = open->id, raw = reader.release()] { r->add(id, raw); },
-            Qt::QueuedConnection);
-        m_open[path] = std::move(open);
+    // Opened once, to read it from then on: a press right after it was
+    // plugged in is not lost to a look that closes it again.
+    const uint64_t id = m_nextId++;
+    auto opening = NodeOpening::start(path, m_sysDir, true, [mailbox = m_mailbox, path, id] {
+        mailbox->post([path, id](Controllers& o) { o.onOpened(path, id); });
+    });
+    m_opening[path] = Opening{id, std::move(opening), false};
+    QTimer::singleShot(kNodeDeadline, this, [this, path, id] { onLate(path, id); });
+}
+
+void Controllers::onOpened(const std::string& path, uint64_t id)
+{
+    const auto it = m_opening.find(path);
+    if (it == m_opening.end() || it->second.id != id)
+        return;
+    const Opening done = std::move(it->second);
+    m_opening.erase(it);
+    const EvdevInfo info = done.opening->info();
+    std::unique_ptr<EvdevReader> reader = done.opening->takeReader();
+    if (!listed(info)) {
+        m_found.erase(path);
+    } else {
+        if (reader) {
+            auto open = std::make_unique<Open>();
+            open->id = id;
+            open->info = info;
+            startReading(*open, reader.release());
+            m_open[path] = std::move(open);
+            reportBindings(info);
+        }
+        m_found[path] = info;
     }
-    m_found[path] = info;
+    if (done.again)
+        look(info.node(), false);
+    emit changed();
+}
+
+void Controllers::onLate(const std::string& path, uint64_t id)
+{
+    const auto it = m_opening.find(path);
+    if (it == m_opening.end() || it->second.id != id || it->second.opening->finished())
+        return;
+    // Listed for what sysfs tells of it, until it answers.
+    const EvdevInfo info = it->second.opening->info();
+    if (listed(info))
+        m_found[path] = info;
+    emit changed();
+}
+
+void Controllers::reportBindings(const EvdevInfo& controller)
+{
+    if (!m_reportedModels.insert(controller.modelId()).second)
+        return;
+    for (const BindingProblem& p : m_bindings.problems(controller))
+        std::fprintf(stderr, "tapwick: %s\n", terminalSafe(bindingProblem(controller, p).toStdString()).c_str());
 }
 
 void Controllers::onRead(uint64_t id, const std::vector<ButtonEdge>& edges, bool alive)
@@ -262,7 +342,7 @@ void Controllers::onRead(uint64_t id, const std::vector<ButtonEdge>& edges, bool
     // One reading of both clocks places every stamp of this batch.
     const int64_t bootNow = systemClocks().bootMs();
     const int64_t monoNow = systemClocks().monotonicMs();
-    const QString name = QString::fromStdString(o.info.name);
+    const QString name = QString::fromStdString(runName(o.info));
     for (const ButtonEdge& e : edges) {
         const uint64_t stamp = static_cast<uint32_t>(e.timeUs / 1000);
         const int64_t at = eventArrival(bootNow, monoNow, stamp);
@@ -295,6 +375,29 @@ void Controllers::onRead(uint64_t id, const std::vector<ButtonEdge>& edges, bool
     }
 }
 
+void Controllers::startReading(Open& o, EvdevReader* reader)
+{
+    o.thread = new QThread;
+    o.thread->setObjectName(QStringLiteral("controller"));
+    o.reader = new Reader(m_mailbox, o.id, reader);
+    o.reader->moveToThread(o.thread);
+    o.thread->start(QThread::TimeCriticalPriority);
+    QMetaObject::invokeMethod(
+        o.reader, [r = o.reader] { r->begin(); }, Qt::QueuedConnection);
+}
+
+void Controllers::stopReading(Open& o)
+{
+    // The thread ends once the reader has let the node go, and both go
+    // then; one a hung driver holds is left to the program's end.
+    connect(o.thread, &QThread::finished, this, [t = o.thread, r = o.reader] {
+        delete r;
+        delete t;
+    });
+    QMetaObject::invokeMethod(
+        o.reader, [r = o.reader] { r->end(); }, Qt::QueuedConnection);
+}
+
 void Controllers::close(const std::string& path)
 {
     const auto it = m_open.find(path);
@@ -302,8 +405,7 @@ void Controllers::close(const std::string& path)
         return;
     std::unique_ptr<Open> o = std::move(it->second);
     m_open.erase(it);
-    QMetaObject::invokeMethod(
-        m_readers, [r = m_readers, id = o->id] { r->remove(id); }, Qt::QueuedConnection);
+    stopReading(*o);
     // Nothing stays held by a controller that is gone; a release ends nothing.
     const int64_t now = systemClocks().bootMs();
     for (const auto& [button, key] : o->pressed)
@@ -350,8 +452,34 @@ QString Controllers::problem(const EvdevInfo& c)
     }
     if (c.openError == ENOTTY)
         return QCoreApplication::translate("tw::Controllers", "Not readable: it does not answer as an input device.");
+    if (c.openError == ETIMEDOUT)
+        return QCoreApplication::translate("tw::Controllers",
+                                           "Not readable: it does not answer. Its driver seems to hang; pulling "
+                                           "it out and plugging it in again may help. It is read as soon as it "
+                                           "answers.");
     return QCoreApplication::translate("tw::Controllers", "Not readable: %1.")
         .arg(QString::fromLocal8Bit(std::strerror(c.openError)));
+}
+
+QString Controllers::bindingProblem(const EvdevInfo& controller, const BindingProblem& p)
+{
+    const QString key = QString::fromLatin1(deviceButtonName(p.key));
+    const QString model = QString::fromStdString(controller.modelId());
+    const QString text = QString::fromStdString(p.text);
+    if (p.why == BindingProblem::Why::Taken)
+        return QCoreApplication::translate("tw::Controllers",
+                                           "The settings file binds %1 of the model %2 to %3, which it gives %4 "
+                                           "already: %4 keeps it, and %1 stays unbound until it is bound again.")
+            .arg(key, model, text, QString::fromLatin1(deviceButtonName(p.takenBy)));
+    return QCoreApplication::translate("tw::Controllers",
+                                       "The settings file binds %1 of the model %2 to \"%3\", which names no "
+                                       "button: %1 stays unbound until it is bound again.")
+        .arg(key, model, text);
+}
+
+std::string Controllers::runName(const EvdevInfo& controller)
+{
+    return controller.name.empty() ? "controller " + controller.modelId() : controller.name;
 }
 
 } // namespace tw

@@ -3,20 +3,23 @@
 // the system wakes it for them (never by polling), and hands each bound
 // button on with the kernel's own stamp placed on the device's clock.
 //
-// The nodes are read on a thread of their own: the kernel keeps only a short
+// Each node is read on a thread of its own: the kernel keeps only a short
 // queue for each reader (about twenty presses of a pad), and a window busy
-// painting or opening must not let it overflow. Everything else happens on
-// the window's thread; a press read a little later still counts at its
-// stamp.
+// painting or opening must not let it overflow. Each node is opened and
+// asked what it is on a thread of its own too (NodeOpening), since a driver
+// may hang in open or in an ioctl; one that has not answered within
+// kNodeDeadline is listed as not answering, and read from when it answers.
+// Everything else happens on the window's thread; a press read a little
+// later still counts at its stamp.
 #pragma once
 
 #include <QObject>
 #include <QString>
-#include <QThread>
 
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +28,7 @@
 #include "platform/input/evdev_device.h"
 
 class QSocketNotifier;
+class QThread;
 
 namespace tw {
 
@@ -50,6 +54,11 @@ public:
 
     // Why a controller cannot be read, and what the player can do about it.
     static QString problem(const EvdevInfo& controller);
+    // What a binding of the settings file that was not taken means.
+    static QString bindingProblem(const EvdevInfo& controller, const BindingProblem& problem);
+    // The name a run played with this controller records: its own, or, for
+    // one that gives none, its model ("controller 054C:09CC").
+    static std::string runName(const EvdevInfo& controller);
 
 signals:
     // A controller came, went, or can now be read or no longer.
@@ -65,16 +74,30 @@ signals:
 
 private:
     struct Open;
-    class Readers;
+    struct Opening {
+        uint64_t id = 0;
+        std::shared_ptr<NodeOpening> opening;
+        bool again = false; // the node changed while it was being opened
+    };
+    struct Mailbox;
+    class Reader;
     void watch();
     void onWatch();
     void rescan();
     void look(const std::string& node, bool gone);
+    // The opening known as `id` has finished, or its deadline has passed.
+    void onOpened(const std::string& path, uint64_t id);
+    void onLate(const std::string& path, uint64_t id);
     // What the reading thread read from the controller it knows as `id`.
     void onRead(uint64_t id, const std::vector<ButtonEdge>& edges, bool alive);
     void close(const std::string& path);
     // Whether one of the program's windows was active at tick `at`.
     bool activeAt(int64_t at) const;
+    void startReading(Open& open, EvdevReader* reader);
+    void stopReading(Open& open);
+    // Names the bindings of the controller's model that were not taken on
+    // standard error, once a session.
+    void reportBindings(const EvdevInfo& controller);
 
     ControllerBindings& m_bindings;
     const std::string m_dir;
@@ -88,10 +111,11 @@ private:
     // The moments the program's windows became active or stopped being,
     // oldest first, as far back as a stamp is kept.
     std::vector<std::pair<int64_t, bool>> m_activeChanges;
-    uint64_t m_nextId = 1; // a node plugged in again is another controller
-    QThread m_thread;
-    Readers* m_readers = nullptr; // lives on m_thread
+    std::map<std::string, Opening> m_opening; // by path; not answered yet
+    uint64_t m_nextId = 1;                    // a node plugged in again is another controller
+    std::shared_ptr<Mailbox> m_mailbox;
     std::optional<std::pair<std::string, int16_t>> m_binding;
+    std::set<std::string> m_reportedModels;
 };
 
 } // namespace tw

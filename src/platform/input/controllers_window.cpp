@@ -10,9 +10,17 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <cerrno>
+
 #include "platform/input/controllers.h"
+#include "platform/plain_text.h"
 
 namespace tw {
+
+QString ControllersWindow::nameOf(const EvdevInfo& c)
+{
+    return c.name.empty() ? tr("(name unknown)") : QString::fromStdString(c.name);
+}
 
 ControllersWindow::ControllersWindow(Controllers& controllers, QWidget* parent)
     : QWidget(parent, Qt::Window), m_controllers(controllers)
@@ -34,8 +42,11 @@ ControllersWindow::ControllersWindow(Controllers& controllers, QWidget* parent)
     m_none->setWordWrap(true);
     layout->addWidget(m_none);
 
+    // Names, paths and the system's words are shown as the text they are,
+    // never as markup.
     m_problem = new QLabel;
     m_problem->setObjectName(QStringLiteral("problem"));
+    m_problem->setTextFormat(Qt::PlainText);
     m_problem->setWordWrap(true);
     m_problem->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_problem);
@@ -49,6 +60,7 @@ ControllersWindow::ControllersWindow(Controllers& controllers, QWidget* parent)
         grid->addWidget(new QLabel(name), row, 0);
         auto* bound = new QLabel;
         bound->setObjectName(QStringLiteral("bound-") + name);
+        bound->setTextFormat(Qt::PlainText);
         grid->addWidget(bound, row, 1);
         auto* bind = new QPushButton(tr("Bind…"));
         bind->setObjectName(QStringLiteral("bind-") + name);
@@ -59,10 +71,17 @@ ControllersWindow::ControllersWindow(Controllers& controllers, QWidget* parent)
         m_bind.push_back(bind);
     }
     grid->setColumnStretch(1, 1);
+    m_bindingProblems = new QLabel;
+    m_bindingProblems->setObjectName(QStringLiteral("bindingProblems"));
+    m_bindingProblems->setTextFormat(Qt::PlainText);
+    m_bindingProblems->setWordWrap(true);
+    m_bindingProblems->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(m_bindingProblems, static_cast<int>(kBindableKeys.size()), 0, 1, 3);
     layout->addWidget(m_buttons);
 
     m_prompt = new QLabel;
     m_prompt->setObjectName(QStringLiteral("prompt"));
+    m_prompt->setTextFormat(Qt::PlainText);
     m_prompt->setWordWrap(true);
     layout->addWidget(m_prompt);
 
@@ -97,10 +116,12 @@ void ControllersWindow::refresh()
     int keep = 0;
     for (size_t i = 0; i < m_list.size(); ++i) {
         const EvdevInfo& c = m_list[i];
-        const QString name = c.name.empty() ? tr("(name unknown)") : QString::fromStdString(c.name);
-        const QString state = c.openError == 0 ? tr("Ready") : tr("Not readable");
+        const QString name = nameOf(c);
+        const QString state = c.openError == 0           ? tr("Ready")
+                              : c.openError == ETIMEDOUT ? tr("Not answering")
+                                                         : tr("Not readable");
         auto* item = new QTreeWidgetItem({name, QString::fromStdString(c.node()), state});
-        item->setToolTip(2, Controllers::problem(c));
+        item->setToolTip(2, plainToolTip(Controllers::problem(c)));
         m_tree->addTopLevelItem(item);
         if (before && before->path == c.path)
             keep = static_cast<int>(i);
@@ -125,12 +146,17 @@ void ControllersWindow::showChosen()
     m_buttons->setVisible(c && c->openError == 0);
     if (!c || c->openError != 0)
         return;
-    m_buttons->setTitle(tr("Buttons of %1").arg(QString::fromStdString(c->name)));
+    m_buttons->setTitle(plainTitle(tr("Buttons of %1").arg(nameOf(*c))));
     for (size_t i = 0; i < kBindableKeys.size(); ++i) {
         const std::optional<uint16_t> b = m_controllers.bindings().buttonFor(*c, kBindableKeys[i]);
         m_bound[i]->setText(b ? QString::fromStdString(buttonName(*b)) : tr("none"));
         m_bind[i]->setEnabled(!m_binding);
     }
+    QStringList problems;
+    for (const BindingProblem& p : m_controllers.bindings().problems(*c))
+        problems << Controllers::bindingProblem(*c, p);
+    m_bindingProblems->setText(problems.join(QLatin1Char('\n')));
+    m_bindingProblems->setVisible(!problems.isEmpty());
 }
 
 void ControllersWindow::startBinding(int16_t key)
@@ -141,8 +167,7 @@ void ControllersWindow::startBinding(int16_t key)
     m_binding = key;
     m_bindingPath = c->path;
     m_controllers.bindNext(c->path, key);
-    m_prompt->setText(tr("Press the button for %1 on %2…")
-                          .arg(QString::fromLatin1(deviceButtonName(key)), QString::fromStdString(c->name)));
+    m_prompt->setText(tr("Press the button for %1 on %2…").arg(QString::fromLatin1(deviceButtonName(key)), nameOf(*c)));
     showChosen();
 }
 

@@ -35,6 +35,7 @@ private:
     void startBinding(int16_t key);
     void stopBinding();
     std::optional<EvdevInfo> chosen() const;
+    static QString nameOf(const EvdevInfo& controller);
 
     Controllers& m_controllers;
     std::vector<EvdevInfo> m_list;
@@ -44,6 +45,7 @@ private:
     QGroupBox* m_buttons = nullptr;
     std::vector<QLabel*> m_bound;     // per bindable key
     std::vector<QPushButton*> m_bind; // per bindable key
+    QLabel* m_bindingProblems = nullptr;
     QLabel* m_prompt = nullptr;
     std::optional<int16_t> m_binding; // the key waiting for a button
     std::string m_bindingPath;

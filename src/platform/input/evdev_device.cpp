@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace tw {
 
@@ -171,7 +174,8 @@ EvdevInfo probeNode(const std::string& path, const std::string& sysDir)
     return info;
 }
 
-std::vector<EvdevInfo> scanControllers(const std::string& dir, const std::string& sysDir)
+std::vector<EvdevInfo> scanControllers(const std::string& dir, const std::string& sysDir,
+                                       std::chrono::milliseconds deadline)
 {
     std::vector<std::string> nodes;
     if (DIR* d = opendir(dir.c_str())) {
@@ -183,13 +187,88 @@ std::vector<EvdevInfo> scanControllers(const std::string& dir, const std::string
     }
     std::sort(nodes.begin(), nodes.end(),
               [](const std::string& a, const std::string& b) { return eventNumber(a) < eventNumber(b); });
+    // All at once, so that nodes that hang cost one deadline together.
+    std::vector<std::shared_ptr<NodeOpening>> openings;
+    for (const std::string& node : nodes)
+        openings.push_back(NodeOpening::start(dir + "/" + node, sysDir, false));
+    const auto until = std::chrono::steady_clock::now() + deadline;
     std::vector<EvdevInfo> out;
-    for (const std::string& node : nodes) {
-        EvdevInfo info = probeNode(dir + "/" + node, sysDir);
+    for (const auto& opening : openings) {
+        opening->waitUntil(until);
+        EvdevInfo info = opening->info();
         if (info.isController() || (!info.known && info.openError != 0 && info.openError != ENOENT))
             out.push_back(std::move(info));
     }
     return out;
+}
+
+std::shared_ptr<NodeOpening> NodeOpening::start(const std::string& path, const std::string& sysDir, bool keepOpen,
+                                                std::function<void()> finished)
+{
+    std::shared_ptr<NodeOpening> opening(new NodeOpening(path, sysDir));
+    opening->m_unanswered.path = path;
+    opening->m_unanswered.openError = ETIMEDOUT;
+    std::thread([opening, keepOpen, finished = std::move(finished)] {
+        // The program's signals are for its other threads: one here would
+        // only cut the opening short.
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        opening->run(keepOpen, finished);
+    }).detach();
+    return opening;
+}
+
+void NodeOpening::run(bool keepOpen, const std::function<void()>& finished)
+{
+    // What sysfs tells comes first: it names the node should the node
+    // itself never answer.
+    EvdevInfo told;
+    told.path = m_path;
+    told.openError = ETIMEDOUT;
+    fromSysfs(told, m_sysDir);
+    {
+        const std::lock_guard l(m_lock);
+        m_unanswered = told;
+    }
+    EvdevInfo info;
+    info.path = m_path;
+    std::unique_ptr<EvdevReader> reader = keepOpen ? EvdevReader::open(info) : nullptr;
+    if (!reader)
+        info = probeNode(m_path, m_sysDir);
+    {
+        const std::lock_guard l(m_lock);
+        m_info = std::move(info);
+        m_reader = std::move(reader);
+        m_finished = true;
+    }
+    m_done.notify_all();
+    if (finished)
+        finished();
+}
+
+bool NodeOpening::finished() const
+{
+    const std::lock_guard l(m_lock);
+    return m_finished;
+}
+
+bool NodeOpening::waitUntil(std::chrono::steady_clock::time_point deadline) const
+{
+    std::unique_lock l(m_lock);
+    return m_done.wait_until(l, deadline, [this] { return m_finished; });
+}
+
+EvdevInfo NodeOpening::info() const
+{
+    const std::lock_guard l(m_lock);
+    return m_finished ? m_info : m_unanswered;
+}
+
+std::unique_ptr<EvdevReader> NodeOpening::takeReader()
+{
+    const std::lock_guard l(m_lock);
+    return std::move(m_reader);
 }
 
 std::unique_ptr<EvdevReader> EvdevReader::open(EvdevInfo& info)

@@ -3,7 +3,11 @@
 // benchmark use it without a window.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -40,9 +44,17 @@ bool isEventNode(const std::string& name);
 // sysfs (`sysDir`/eventN/device), which anyone may read.
 EvdevInfo probeNode(const std::string& path, const std::string& sysDir = kInputSysDir);
 
+// How long a node may take to open and answer before it is taken for one
+// that hangs. A node answers within milliseconds; a driver that hangs never
+// does.
+inline constexpr std::chrono::milliseconds kNodeDeadline{1000};
+
 // Every node in `dir` that is a game controller, or that may be one but can
-// be neither read nor looked up, in the order of their numbers.
-std::vector<EvdevInfo> scanControllers(const std::string& dir = kInputDir, const std::string& sysDir = kInputSysDir);
+// be neither read nor looked up, in the order of their numbers. A node that
+// has not answered by `deadline` is listed as not answering (openError
+// ETIMEDOUT) with what sysfs tells of it; it keeps nobody waiting.
+std::vector<EvdevInfo> scanControllers(const std::string& dir = kInputDir, const std::string& sysDir = kInputSysDir,
+                                       std::chrono::milliseconds deadline = kNodeDeadline);
 
 // Reads button presses and releases from an open node.
 class EvdevReader {
@@ -71,6 +83,43 @@ private:
     EvdevParser m_parser;
     std::vector<char> m_partial; // bytes of a record not read whole yet
     bool m_gone = false;
+};
+
+// One node opened and asked what it is on a thread of its own: a driver that
+// hangs in open or in an ioctl keeps that thread waiting, never the caller.
+// The thread cannot be stopped; it ends when the call returns (a signal
+// interrupts it, as at the program's exit), and what it opened late is
+// closed there when nobody wants it any more.
+class NodeOpening : public std::enable_shared_from_this<NodeOpening> {
+public:
+    // Starts at once. With `keepOpen` the node stays open for reading when
+    // it can be read (takeReader()); else it is only asked. `finished` runs
+    // on the opening thread when it is done, however late.
+    static std::shared_ptr<NodeOpening> start(const std::string& path, const std::string& sysDir, bool keepOpen,
+                                              std::function<void()> finished = {});
+
+    bool finished() const;
+    // Waits until it has finished or `deadline` has passed; true when it
+    // has finished.
+    bool waitUntil(std::chrono::steady_clock::time_point deadline) const;
+    // Once finished, what the node told; until then what sysfs tells of it,
+    // with openError ETIMEDOUT: it has not answered (yet).
+    EvdevInfo info() const;
+    // The node open for reading, once finished, when it could be read.
+    std::unique_ptr<EvdevReader> takeReader();
+
+private:
+    NodeOpening(std::string path, std::string sysDir) : m_path(std::move(path)), m_sysDir(std::move(sysDir)) {}
+    void run(bool keepOpen, const std::function<void()>& finished);
+
+    const std::string m_path;
+    const std::string m_sysDir;
+    mutable std::mutex m_lock;
+    mutable std::condition_variable m_done;
+    bool m_finished = false;
+    EvdevInfo m_unanswered;
+    EvdevInfo m_info;
+    std::unique_ptr<EvdevReader> m_reader;
 };
 
 } // namespace tw
